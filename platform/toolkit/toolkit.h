@@ -1,0 +1,9 @@
+// The host toolkit as the plug-in sees it: one header for every area of it.
+#pragma once
+
+#include "platform/toolkit/pro_types.h"
+#include "platform/toolkit/pro_arrays.h"
+#include "platform/toolkit/pro_models.h"
+#include "platform/toolkit/pro_messages.h"
+#include "platform/toolkit/pro_files.h"
+#include "platform/toolkit/pro_ui.h"
