@@ -64,8 +64,8 @@ struct ProAsmcomppath {
 constexpr int PROTK_MDL_ASSEMBLY = 1;
 constexpr int PROTK_MDL_PART = 2;
 
-constexpr int PROTK_MODE_NONE = 0;
-constexpr int PROTK_MODE_PART = 4;
+constexpr int PROTK_MODE_NONE = 0;  // no model in the window
+constexpr int PROTK_MODE_PART = 1;
 constexpr int PROTK_MODE_ASSEMBLY = 5;
 
 // Item types used with model items and layer items.
