@@ -1,0 +1,174 @@
+// Registry reads. Every RegOpenKeyEx reads the registry file again, so processes that name the
+// same file see each other's changes; an open key keeps the values it had when it was opened.
+
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/win32_codepage.h"
+#include "platform/win32/win32_registry.h"
+
+using vistrel_win32::RegistryKey;
+using vistrel_win32::RegistryTree;
+using vistrel_win32::RegistryValue;
+
+struct HKEY__ {
+  bool localMachine;
+  std::vector<std::wstring> path;  // below the hive
+  vistrel_win32::RegistryValues values;
+};
+
+namespace {
+
+std::mutex openKeysMutex;
+std::set<HKEY> openKeys;
+
+bool isPredefined(HKEY key) { return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE; }
+
+const RegistryKey& hiveOf(const RegistryTree& tree, bool localMachine) {
+  return localMachine ? tree.localMachine : tree.currentUser;
+}
+
+// The hive and path of a key handle; false for a handle that is not open.
+bool locate(HKEY key, bool& localMachine, std::vector<std::wstring>& path) {
+  path.clear();
+  if (isPredefined(key)) {
+    localMachine = key == HKEY_LOCAL_MACHINE;
+    return true;
+  }
+  std::lock_guard<std::mutex> lock(openKeysMutex);
+  if (openKeys.count(key) == 0) return false;
+  localMachine = key->localMachine;
+  path = key->path;
+  return true;
+}
+
+// A copy of a value of a key handle; predefined keys are read from the file now.
+LONG lookUpValue(HKEY key, const std::wstring& name, RegistryValue& value) {
+  if (isPredefined(key)) {
+    RegistryTree tree;
+    vistrel_win32::loadRegistry(tree);
+    const auto& values = hiveOf(tree, key == HKEY_LOCAL_MACHINE).values;
+    const auto it = values.find(name);
+    if (it == values.end()) return ERROR_FILE_NOT_FOUND;
+    value = it->second;
+    return ERROR_SUCCESS;
+  }
+  std::lock_guard<std::mutex> lock(openKeysMutex);
+  if (openKeys.count(key) == 0) return ERROR_INVALID_HANDLE;
+  const auto it = key->values.find(name);
+  if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
+  value = it->second;
+  return ERROR_SUCCESS;
+}
+
+bool sameName(const std::wstring& a, const wchar_t* b) {
+  const vistrel_win32::RegistryNameLess less;
+  return !less(a, b) && !less(b, a);
+}
+
+// The 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE is its WOW6432Node subkey.
+void selectView(bool localMachine, REGSAM access, std::vector<std::wstring>& path) {
+  if (!localMachine || !(access & KEY_WOW64_32KEY) || path.empty() ||
+      !sameName(path[0], L"SOFTWARE")) {
+    return;
+  }
+  if (path.size() >= 2 && sameName(path[1], L"WOW6432Node")) return;
+  path.insert(path.begin() + 1, L"WOW6432Node");
+}
+
+}  // namespace
+
+namespace vistrel_win32 {
+
+size_t openRegistryKeyCount() {
+  std::lock_guard<std::mutex> lock(openKeysMutex);
+  return openKeys.size();
+}
+
+}  // namespace vistrel_win32
+
+extern "C" LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/,
+                              REGSAM samDesired, PHKEY phkResult) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  if ((samDesired & KEY_WOW64_32KEY) && (samDesired & KEY_WOW64_64KEY)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+
+  bool localMachine;
+  std::vector<std::wstring> path;
+  if (!locate(hKey, localMachine, path)) return ERROR_INVALID_HANDLE;
+  std::vector<std::wstring> names;
+  if (!vistrel_win32::splitRegistryPath(lpSubKey ? lpSubKey : L"", names)) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  path.insert(path.end(), names.begin(), names.end());
+  if (path.size() > vistrel_win32::kMaxKeyDepth) return ERROR_FILE_NOT_FOUND;
+  selectView(localMachine, samDesired, path);
+
+  RegistryTree tree;
+  vistrel_win32::loadRegistry(tree);
+  const RegistryKey* key = vistrel_win32::findRegistryKey(hiveOf(tree, localMachine), path);
+  if (!key) return ERROR_FILE_NOT_FOUND;
+
+  HKEY opened = new HKEY__{localMachine, std::move(path), key->values};
+  std::lock_guard<std::mutex> lock(openKeysMutex);
+  openKeys.insert(opened);
+  *phkResult = opened;
+  return ERROR_SUCCESS;
+}
+
+extern "C" LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                              PHKEY phkResult) {
+  std::wstring subKey;
+  if (lpSubKey && *lpSubKey) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, lpSubKey, -1, nullptr, 0);
+    subKey.resize(static_cast<size_t>(length));
+    MultiByteToWideChar(CP_ACP, 0, lpSubKey, -1, subKey.data(), length);
+    subKey.pop_back();  // the terminator
+  }
+  return RegOpenKeyExW(hKey, lpSubKey ? subKey.c_str() : nullptr, ulOptions, samDesired,
+                       phkResult);
+}
+
+extern "C" LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved,
+                                 LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+
+  RegistryValue value;
+  const LONG status = lookUpValue(hKey, lpValueName ? lpValueName : L"", value);
+  if (status != ERROR_SUCCESS) return status;
+
+  // The bytes as Windows stores them: a string with its terminator, a DWORD in four bytes.
+  const void* bytes;
+  size_t size;
+  if (value.type == REG_SZ) {
+    bytes = value.text.c_str();
+    size = (value.text.size() + 1) * sizeof(wchar_t);
+  } else {
+    bytes = &value.number;
+    size = sizeof(DWORD);
+  }
+  if (lpType) *lpType = value.type;
+  if (!lpcbData) return ERROR_SUCCESS;
+  const DWORD room = *lpcbData;
+  *lpcbData = static_cast<DWORD>(size);
+  if (!lpData) return ERROR_SUCCESS;
+  if (size > room) return ERROR_MORE_DATA;
+  std::memcpy(lpData, bytes, size);
+  return ERROR_SUCCESS;
+}
+
+extern "C" LONG RegCloseKey(HKEY hKey) {
+  if (isPredefined(hKey)) return ERROR_SUCCESS;
+  {
+    std::lock_guard<std::mutex> lock(openKeysMutex);
+    if (openKeys.erase(hKey) == 0) return ERROR_INVALID_HANDLE;
+  }
+  delete hKey;
+  return ERROR_SUCCESS;
+}
