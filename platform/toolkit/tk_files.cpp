@@ -1,0 +1,41 @@
+// File boxes, answered by the scripted user. What the plug-in showed is recorded for tests.
+#include "platform/toolkit/pro_files.h"
+
+#include "platform/toolkit/tk_call_gate.h"
+#include "platform/toolkit/tk_text.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+ProError runFileBox(const char* function, const wchar_t* title, const wchar_t* filter,
+                    const wchar_t* startFolder, const wchar_t* startName, ProPath result) {
+  if (!result) return PROTK_BAD_INPUTS;
+  tk::Session& session = tk::session();
+  session.recordFileBox({function, tk::boundedText(title, tk::kTextLimit, function, "title"),
+                         tk::boundedText(filter, tk::kTextLimit, function, "filter"),
+                         tk::boundedText(startFolder, PROTK_PATH_SIZE, function, "start folder"),
+                         tk::boundedText(startName, PROTK_FILE_NAME_SIZE, function, "start name")});
+  tk::FileBoxAnswer answer = session.takeFileBoxAnswer().value_or(tk::FileBoxAnswer::cancel());
+  if (answer.path) {
+    size_t length = std::min<size_t>(answer.path->size(), PROTK_PATH_SIZE - 1);
+    std::wmemcpy(result, answer.path->c_str(), length);
+    result[length] = L'\0';
+  }
+  return answer.status;
+}
+
+}  // namespace
+
+ProError ProFileSave(const wchar_t* title, const wchar_t* filter, ProPath*, ProName*,
+                     const wchar_t* startFolder, const wchar_t* startName, ProPath result) {
+  TK_ENTER();
+  return runFileBox(__func__, title, filter, startFolder, startName, result);
+}
+
+ProError ProFileOpen(const wchar_t* title, const wchar_t* filter, ProPath*, ProName*,
+                     const wchar_t* startFolder, const wchar_t* startName, ProPath result) {
+  TK_ENTER();
+  return runFileBox(__func__, title, filter, startFolder, startName, result);
+}

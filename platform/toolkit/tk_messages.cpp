@@ -1,0 +1,26 @@
+// Message file lookup. The file is read on every call, so a test or a user can change it between
+// calls.
+#include "platform/toolkit/pro_messages.h"
+
+#include "platform/toolkit/tk_call_gate.h"
+#include "platform/toolkit/tk_message_file.h"
+#include "platform/toolkit/tk_utf8.h"
+
+#include <algorithm>
+#include <cwchar>
+
+ProError ProMessageToBuffer(ProLine buffer, const wchar_t* messageFile, const char* key) {
+  TK_ENTER();
+  if (!buffer || !messageFile || !key) return PROTK_BAD_INPUTS;
+  buffer[0] = L'\0';
+  std::string path = tk::session().textDirectory() + "/" + tk::encodeUtf8(messageFile);
+  std::optional<std::string> content = tk::readMessageFile(path);
+  if (!content) return PROTK_NOT_FOUND;
+  tk::MessageFile file = tk::parseMessageFile(*content);
+  auto found = file.texts.find(key);
+  if (found == file.texts.end()) return PROTK_NOT_FOUND;
+  size_t length = std::min<size_t>(found->second.size(), PROTK_LINE_SIZE - 1);
+  std::wmemcpy(buffer, found->second.c_str(), length);
+  buffer[length] = L'\0';
+  return PROTK_OK;
+}
