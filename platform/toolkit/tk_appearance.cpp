@@ -24,7 +24,8 @@ int fill(const std::optional<tk::Appearance>& appearance, SurfaceProps* props) {
 
 }  // namespace
 
-int prodb_get_surface_props(ProMdl owner, int itemType, int itemId, int flags, SurfaceProps* props) {
+int prodb_get_surface_props(ProMdl owner, int itemType, int itemId, int flags,
+                            SurfaceProps* props) {
   TK_ENTER();
   if (!props || flags != 0) return PROTK_BAD_INPUTS;
   if (!owner) return fill(tk::session().defaultAppearance(), props);

@@ -30,9 +30,9 @@ ProError ProAsmcomppathTrfGet(ProAsmcomppath* path, int toTopModel, ProMatrix ma
   ProMdl level = path->owner;
   for (int i = 0; i < path->table_num; ++i) {
     const int id = path->comp_id_table[i];
-    auto feature = std::find_if(level->features.begin(), level->features.end(), [&](const tk::Feature& f) {
-      return f.id == id && f.type == PROTK_FEAT_COMPONENT;
-    });
+    auto feature = std::find_if(
+        level->features.begin(), level->features.end(),
+        [&](const tk::Feature& f) { return f.id == id && f.type == PROTK_FEAT_COMPONENT; });
     if (feature == level->features.end() || !feature->component) return PROTK_NOT_FOUND;
     if (!tk::knownModel(feature->component, __func__)) return PROTK_BAD_INPUTS;
     toTop = product(feature->placement, toTop);

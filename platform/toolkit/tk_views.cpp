@@ -76,9 +76,9 @@ ProError ProViewNameToView(ProMdl model, const wchar_t* name, ProView* view) {
   TK_ENTER();
   if (!name || !view || !tk::knownModel(model, __func__)) return PROTK_BAD_INPUTS;
   const std::wstring wanted(name, wcsnlen(name, PROTK_LINE_SIZE));
-  auto found = std::find_if(model->views.begin(), model->views.end(), [&](const tk::SavedView& saved) {
-    return lineOf(saved.name) == wanted;
-  });
+  auto found =
+      std::find_if(model->views.begin(), model->views.end(),
+                   [&](const tk::SavedView& saved) { return lineOf(saved.name) == wanted; });
   if (found == model->views.end()) return PROTK_NOT_FOUND;
   *view = handleOf(*found);
   return PROTK_OK;

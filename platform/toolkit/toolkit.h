@@ -7,3 +7,8 @@
 #include "platform/toolkit/pro_messages.h"
 #include "platform/toolkit/pro_files.h"
 #include "platform/toolkit/pro_ui.h"
+#include "platform/toolkit/pro_matrix.h"
+#include "platform/toolkit/pro_views.h"
+#include "platform/toolkit/pro_units.h"
+#include "platform/toolkit/pro_appearance.h"
+#include "platform/toolkit/pro_asmcomp.h"
