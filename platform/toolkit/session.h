@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tk {
@@ -115,6 +116,8 @@ class Session {
   // wrong function, unknown handles, dialogs or components, script steps that found nothing.
   const std::vector<std::string>& faults() const { return faults_; }
   void reportFault(std::string fault) { faults_.push_back(std::move(fault)); }
+  // The faults seen so far, which are then forgotten (for tests that provoke them).
+  std::vector<std::string> takeFaults() { return std::exchange(faults_, {}); }
 
   // The stand-in's internals, for the toolkit functions.
   CallGate& calls() { return *calls_; }

@@ -46,7 +46,9 @@ MessageFile parseMessageFile(std::string_view content) {
       file.malformedLines.push_back(number);
       continue;
     }
-    std::wstring text = decodeUtf8(trim(line.substr(equals + 1)));
+    std::string_view raw = trim(line.substr(equals + 1));
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+    std::wstring text = decodeUtf8(raw);
     if (!file.texts.emplace(std::string(key), std::move(text)).second)
       file.repeatedKeys.emplace_back(key);
   }
