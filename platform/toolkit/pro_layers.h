@@ -11,19 +11,14 @@ typedef ProModelitem ProLayer;
 
 constexpr int PROTK_ITEM_LAYER = 41;
 
-// Layer display statuses.
-constexpr int PROTK_LAYER_SHOWN = 1;
-constexpr int PROTK_LAYER_BLANKED = 2;
-constexpr int PROTK_LAYER_HIDDEN = 3;
-constexpr int PROTK_LAYER_ISOLATED = -1;
-
 ProError ProLayerItemInit(int type, int id, ProMdl owner, ProLayerItem* item);
-// What the host reports for the item on its layers (non-zero: shown). path must be null: items
-// are looked up in their own model. PROTK_NOT_FOUND for an item the model does not have.
+// What the host reports for the item on its layers. path must be null: items are looked up in
+// their own model. PROTK_NOT_FOUND for an item the model does not have.
 ProError ProLayeritemStatusGet(const ProLayerItem* item, const ProAsmcomppath* path, int* status);
 // The layers of the item's model that hold it, as a toolkit array of ProLayer that the caller
 // frees with ProArrayFree. path must be null. PROTK_NOT_FOUND, with no array, when no layer
 // holds the item.
 ProError ProLayeritemLayersGet(const ProAsmcomppath* path, const ProLayerItem* item,
                                ProLayer** layers);
+// The layer's display status as the model records it.
 ProError ProLayerDisplaystatusGet(const ProLayer* layer, int* status);

@@ -12,3 +12,7 @@
 #include "platform/toolkit/pro_units.h"
 #include "platform/toolkit/pro_appearance.h"
 #include "platform/toolkit/pro_asmcomp.h"
+#include "platform/toolkit/pro_solids.h"
+#include "platform/toolkit/pro_features.h"
+#include "platform/toolkit/pro_layers.h"
+#include "platform/toolkit/pro_tessellation.h"
