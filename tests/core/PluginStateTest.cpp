@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/session.h"
 #include "plugin/core/PluginState.h"
 #include "tests/core/TempWorkingDirectory.h"
 
@@ -93,6 +94,19 @@ TEST_F(PluginStateTest, OneStatePerProcessUntilItIsDeleted) {
   EXPECT_EQ(second->settings.upAxis, 2);
   delete PluginState::instancePointer;
   PluginState::instancePointer = nullptr;
+}
+
+TEST_F(PluginStateTest, TheManualSelectionStaysTheHosts) {
+  tk::session().reset();
+  auto* state = new PluginState;
+  ASSERT_EQ(ProArrayAlloc(2, sizeof(ProSelection), 1, &state->manualSelection), PROTK_OK);
+  state->manualSelectionCount = 2;
+  ProSelection* selection = state->manualSelection;
+  delete state;
+  EXPECT_EQ(tk::session().outstanding().size(), 1u);
+  EXPECT_TRUE(tk::session().faults().empty());
+  ProArrayFree(&selection);
+  EXPECT_TRUE(tk::session().outstanding().empty());
 }
 
 }  // namespace
