@@ -1,0 +1,103 @@
+// Feeds arbitrary text to the registry stand-in as its .reg file: first straight to the parser,
+// then as the file that VISTREL_REGISTRY names, read through the registry functions with the
+// lookups that the live-library loader and the renderer discovery make (the version text read
+// from the file becomes part of the next key path, as it does there).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/scratch_directory.h"
+#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/win32.h"
+
+namespace {
+
+const ScratchDirectory& scratch() {
+  static const ScratchDirectory dir;
+  return dir;
+}
+
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "registry: %s\n", what);
+  std::abort();
+}
+
+bool emptyKey(const vistrel_win32::RegistryKey& key) {
+  return key.subkeys.empty() && key.values.empty();
+}
+
+// A query into a buffer of the given byte size; the text up to its first null character and
+// never beyond the bytes returned, or empty when the query fails (a value too long for the buffer
+// among them).
+std::wstring queryText(HKEY key, const wchar_t* name, DWORD bufferBytes) {
+  std::vector<wchar_t> buffer(bufferBytes / sizeof(wchar_t));
+  DWORD size = bufferBytes;
+  if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.data()),
+                       &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  check(size <= bufferBytes, "a query reported more bytes than its buffer holds");
+  std::wstring text;
+  for (size_t i = 0; i < size / sizeof(wchar_t) && buffer[i]; ++i) text.push_back(buffer[i]);
+  return text;
+}
+
+bool queryNumber(HKEY key, const wchar_t* name) {
+  DWORD number = 0, size = sizeof number;
+  return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&number),
+                          &size) == ERROR_SUCCESS;
+}
+
+void lookUp() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY,
+                    &key) == ERROR_SUCCESS) {
+    queryText(key, L"VistrelActivePath", 512);
+    RegCloseKey(key);
+  }
+  std::wstring version;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY,
+                    &key) == ERROR_SUCCESS) {
+    version = queryText(key, L"VistrelVersion", 64);
+    HKEY versionKey;
+    if (!version.empty() &&
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, (L"SOFTWARE\\Orvane\\" + version).c_str(), 0,
+                      KEY_READ | KEY_WOW64_32KEY, &versionKey) == ERROR_SUCCESS) {
+      queryText(versionKey, L"BinFolder", 520);
+      queryText(versionKey, L"CurrentVersion", 64);
+      queryText(versionKey, L"BinName", 520);
+      queryText(versionKey, nullptr, 520);
+      RegCloseKey(versionKey);
+    }
+    RegCloseKey(key);
+  }
+  if (RegOpenKeyExW(HKEY_CURRENT_USER,
+                    (L"SOFTWARE\\Orvane\\" + (version.empty() ? L"Vistrel 4" : version)).c_str(),
+                    0, KEY_READ, &key) == ERROR_SUCCESS) {
+    queryNumber(key, L"SyncoraPort");
+    queryNumber(key, L"SyncoraMaxPort");
+    RegCloseKey(key);
+  }
+  check(vistrel_win32::openRegistryKeyCount() == 0, "a key stayed open");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vistrel_win32::RegistryTree tree;
+  if (!vistrel_win32::parseRegistryText(reinterpret_cast<const char*>(data), size, tree))
+    check(emptyKey(tree.currentUser) && emptyKey(tree.localMachine), "a refused text left keys");
+
+  static const std::string file = scratch().file("registry.reg");
+  static const bool named = setenv("VISTREL_REGISTRY", file.c_str(), 1) == 0;
+  check(named, "VISTREL_REGISTRY not set");
+  FILE* out = std::fopen(file.c_str(), "wb");
+  check(out != nullptr, "registry file not opened");
+  const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
+  check(std::fclose(out) == 0 && written, "registry file not written");
+  lookUp();
+  return 0;
+}
