@@ -1,0 +1,68 @@
+#include "platform/win32/win32.h"
+#include "plugin/core/PluginState.h"
+#include "plugin/export/Transform.h"
+
+#include <cwchar>
+
+namespace {
+
+const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The view's orientation matrix; the identity when the host cannot give it.
+void readViewMatrix(ProMdl model, ProView view, double out[16]) {
+  ProMatrix matrix;
+  if (ProViewMatrixGet(model, view, matrix) != PROTK_OK) {
+    for (int i = 0; i < 16; ++i) out[i] = identity[i];
+    return;
+  }
+  for (int i = 0; i < 16; ++i) out[i] = matrix[i / 4][i % 4];
+}
+
+// The view name in the ANSI code page. A code page of several bytes per character may need more
+// than the buffer holds: characters are then dropped from the end until the rest fits.
+void narrowViewName(const ProLine wide, char (&name)[128]) {
+  int length = static_cast<int>(wcsnlen(wide, PROTK_LINE_SIZE));
+  int bytes = 0;
+  while (length > 0 && (bytes = WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, wide, length, name,
+                                                    sizeof name - 1, nullptr, nullptr)) == 0)
+    --length;
+  name[bytes] = '\0';
+}
+
+// A camera looking down -z from 2000 units, turned by the inverse of the view's orientation.
+void writeCamera(orvScene_target& target, const double view[16], const char* name) {
+  double camera[16];
+  if (!invertTransform(view, camera))
+    for (int i = 0; i < 16; ++i) camera[i] = identity[i];
+  camera[12] = camera[13] = camera[14] = 0.0;
+
+  target.begin_camera_with_environment(name);
+  target.camera_position(0.0f, 0.0f, 2000.0f);
+  target.camera_direction(0.0f, 0.0f, -1.0f);
+  target.camera_up(0.0f, 1.0f, 0.0f);
+  target.camera_fov(55.0f);
+  target.get_api()->transform(camera, false);
+  target.get_api()->set_param("projection", PT_STRING, "orthographic");
+  target.end_camera();
+}
+
+}  // namespace
+
+void PluginState::exportCameras(ProMdl model) {
+  double view[16];
+  readViewMatrix(model, nullptr, view);
+  writeCamera(sceneTarget, view, "Current Creo camera");
+
+  ProLine* names = nullptr;
+  int count = 0;
+  if (ProViewNamesGet(model, &names, nullptr, &count) != PROTK_OK || !names) return;
+  for (int i = 0; i < count; ++i) {
+    ProView saved = nullptr;
+    if (ProViewNameToView(model, names[i], &saved) != PROTK_OK) continue;
+    readViewMatrix(model, saved, view);
+    char name[128];
+    narrowViewName(names[i], name);
+    writeCamera(sceneTarget, view, name);
+  }
+  ProArrayFree(&names);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/toolkit/toolkit.h"
+
+#include <string>
+
+// A surface's colour: the key by which a part's surfaces are grouped, one material per group.
+struct MaterialKey {
+  std::string baseName;      // "color" in every key made here; not part of the order
+  std::wstring texturePath;  // never set, so empty in every key
+  double red = 0.0;          // channels as the host reports them times its factor, not clamped
+  double green = 0.0;
+  double blue = 0.0;
+};
+
+// Red, then green, then blue, then the texture path; the base name is not compared.
+bool MaterialKeyLess(const MaterialKey& a, const MaterialKey& b);
+
+// The colour of surface surfaceId of owner: its own appearance, else modelAppearance (the part's
+// own appearance record, or null), else the host's default appearance, else mid grey.
+MaterialKey readSurfaceMaterial(ProMdl owner, int surfaceId, const SurfaceProps* modelAppearance);
