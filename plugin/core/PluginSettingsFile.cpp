@@ -98,6 +98,8 @@ void PluginState::loadSettings() {
   if (!readSettingsText(content) || !nestingWithinLimit(content)) return;
   // The file holds ANSI text, so it is parsed byte by byte: taken as UTF-8, a byte such as 0xDF
   // ('ß') would swallow the "</" after it and the whole file would be lost.
+  // Paths keep their runs of blanks: condensed, "a  b" would come back as "a b".
+  TiXmlBase::SetCondenseWhiteSpace(false);
   TiXmlDocument document;
   document.Parse(content.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   if (document.Error()) return;

@@ -177,6 +177,7 @@ TEST_F(SettingsFileTest, SavedSettingsComeBack) {
       {"characters outside the code page", L"C:\\\u65e5\u672c\\\u0141\u00f3d\u017a.vrz",
        L"C:\\??\\?\u00f3d?.vrz", 1, "<selectionMode>manual</selectionMode>"},
       {"decomposed accent", L"C:\\Cafe\u0301", L"C:\\Caf\u00e9", 0, nullptr},
+      {"runs of blanks", L"C:\\My  Models\\ a  b .fra", L"C:\\My  Models\\ a  b .fra", 0, nullptr},
       {"path longer than the buffer", longPath, longPath.substr(0, 1023), 0, nullptr},
   };
   for (const Case& c : cases) {
