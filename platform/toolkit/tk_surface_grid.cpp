@@ -109,31 +109,36 @@ std::optional<Mesh> gridTessellation(const BsplineSurface& shape, double chordHe
   const std::vector<double> us = gridLines(u, segments), vs = gridLines(v, segments);
   const int nu = static_cast<int>(us.size()), nv = static_cast<int>(vs.size());
 
+  // The point at (s, t), the basis weighted by the control points (and their weights).
+  auto pointAt = [&](double s, double t) {
+    const int su = spanOf(u, s), sv = spanOf(v, t);
+    const std::vector<double> bu = basisAt(u, su, s), bv = basisAt(v, sv, t);
+    Point sum = {0, 0, 0};
+    double weight = 0.0;
+    for (int i = 0; i <= u.degree; ++i)
+      for (int j = 0; j <= v.degree; ++j) {
+        const size_t k = size_t(su - u.degree + i) * size_t(v.count()) + size_t(sv - v.degree + j);
+        const double w = bu[i] * bv[j] * (shape.weights.empty() ? 1.0 : shape.weights[k]);
+        for (int c = 0; c < 3; ++c) sum[c] += w * shape.points[k][c];
+        weight += w;
+      }
+    return Point{sum[0] / weight, sum[1] / weight, sum[2] / weight};
+  };
+  // The tangent along one direction by a difference over a tiny step, kept inside the domain.
+  auto tangent = [&](const Direction& d, double s, double t, bool alongU) {
+    const double low = d.knots[d.degree], high = d.knots[d.count()];
+    const double step = (high - low) * 1e-7;
+    const double here = alongU ? s : t;
+    const double a = std::max(low, here - step), b = std::min(high, here + step);
+    return alongU ? minus(pointAt(b, t), pointAt(a, t)) : minus(pointAt(s, b), pointAt(s, a));
+  };
+
   Mesh mesh;
-  for (double s : us) {
-    const int su = spanOf(u, s);
-    const std::vector<double> bu = basisAt(u, su, s);
+  for (double s : us)
     for (double t : vs) {
-      const int sv = spanOf(v, t);
-      const std::vector<double> bv = basisAt(v, sv, t);
-      Point sum = {0, 0, 0};
-      double weight = 0.0;
-      for (int i = 0; i <= u.degree; ++i)
-        for (int j = 0; j <= v.degree; ++j) {
-          const size_t k = size_t(su - u.degree + i) * size_t(v.count()) + size_t(sv - v.degree + j);
-          const double w = bu[i] * bv[j] * (shape.weights.empty() ? 1.0 : shape.weights[k]);
-          for (int c = 0; c < 3; ++c) sum[c] += w * shape.points[k][c];
-          weight += w;
-        }
-      mesh.vertices.push_back({sum[0] / weight, sum[1] / weight, sum[2] / weight});
+      mesh.vertices.push_back(pointAt(s, t));
       mesh.params.push_back({s, t});
-    }
-  }
-  auto at = [&](int i, int j) { return mesh.vertices[size_t(i) * nv + j]; };
-  for (int i = 0; i < nu; ++i)
-    for (int j = 0; j < nv; ++j) {
-      const Point n = cross(minus(at(std::min(i + 1, nu - 1), j), at(std::max(i - 1, 0), j)),
-                            minus(at(i, std::min(j + 1, nv - 1)), at(i, std::max(j - 1, 0))));
+      const Point n = cross(tangent(u, s, t, true), tangent(v, s, t, false));
       const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
       mesh.normals.push_back(length > 0 ? Point{n[0] / length, n[1] / length, n[2] / length} : n);
     }
