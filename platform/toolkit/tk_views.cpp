@@ -29,11 +29,6 @@ void copyMatrix(const tk::Matrix& from, ProMatrix to) {
   for (int i = 0; i < 16; ++i) to[i / 4][i % 4] = from[i];
 }
 
-ProLine* newLines(int count) {
-  return static_cast<ProLine*>(
-      tk::newArray(count, sizeof(ProLine), tk::Owner::Caller, "ProViewNamesGet"));
-}
-
 }  // namespace
 
 ProError ProViewMatrixGet(ProMdl model, ProView view, ProMatrix matrix) {
@@ -54,20 +49,16 @@ ProError ProViewMatrixGet(ProMdl model, ProView view, ProMatrix matrix) {
 
 ProError ProViewNamesGet(ProMdl model, ProLine** names, ProLine** altNames, int* count) {
   TK_ENTER();
-  if (!names || !count || !tk::knownModel(model, __func__)) return PROTK_BAD_INPUTS;
+  // The session keeps no alternative names.
+  if (!names || altNames || !count || !tk::knownModel(model, __func__)) return PROTK_BAD_INPUTS;
   const int n = static_cast<int>(model->views.size());
-  ProLine* made = newLines(n);
-  ProLine* alternatives = altNames ? newLines(n) : nullptr;
-  if (!made || (altNames && !alternatives)) {
-    if (made) tk::session().ledger().release(made, tk::kArrayKind, __func__);
-    return PROTK_FAILED;
-  }
+  auto* made = static_cast<ProLine*>(tk::newArray(n, sizeof(ProLine), tk::Owner::Caller, __func__));
+  if (!made) return PROTK_FAILED;
   for (int i = 0; i < n; ++i) {
     const std::wstring line = lineOf(model->views[i].name);
     std::wmemcpy(made[i], line.c_str(), line.size() + 1);
   }
   *names = made;
-  if (altNames) *altNames = alternatives;
   *count = n;
   return PROTK_OK;
 }
