@@ -20,3 +20,6 @@
 #include "platform/toolkit/pro_features.h"
 #include "platform/toolkit/pro_layers.h"
 #include "platform/toolkit/pro_tessellation.h"
+#include "platform/toolkit/pro_contours.h"
+#include "platform/toolkit/pro_curvedata.h"
+#include "platform/toolkit/pro_edgedata.h"
