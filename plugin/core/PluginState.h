@@ -57,6 +57,12 @@ class PluginState {
   void writeMaterial(const std::string& partName, const MaterialKey& key);
   // ---- end of cameras, units and materials ----
 
+  // ---- Trim loops (defined in plugin/export) ----
+  // The eight trim buffers as the trim parameters of the open "nurbs" geometry; nothing at all
+  // while no loop has a curve.
+  void writeTrimArrays();
+  // ---- end of trim loops ----
+
   // Mesh of the triangle object being built, and the trim curves of the current exact surface.
   // Emptying them keeps their storage, so they grow to the largest part and are then reused.
   std::vector<float> meshVertices;    // x, y, z per vertex
