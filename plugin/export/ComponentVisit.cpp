@@ -1,0 +1,139 @@
+#include "plugin/export/ComponentVisit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "plugin/core/PluginState.h"
+#include "plugin/export/ComponentFilter.h"
+#include "plugin/export/FraAnimation.h"
+#include "plugin/export/PartGeometry.h"
+#include "plugin/export/Transform.h"
+#include "plugin/export/TraversalContext.h"
+
+namespace {
+
+constexpr uint32_t kSubassemblyGroupFlags = 32768;
+
+bool samePath(const ProAsmcomppath& a, const ProAsmcomppath& b) {
+  return a.table_num == b.table_num &&
+         std::equal(a.comp_id_table, a.comp_id_table + a.table_num, b.comp_id_table);
+}
+
+// The model's stamp is compared with the one stored at the component's last transfer and then
+// stored in its place. A stamp that cannot be read counts as a change and drops the stored one,
+// so that a later run does not compare with a stamp older than what it sent.
+bool modelChanged(ComponentPathMap<ProVerstamp>& versions, const ProAsmcomppath& path, ProMdl model) {
+  ProVerstamp stamp = nullptr;
+  if (ProMdlVerstampGet(model, &stamp) != PROTK_OK) {
+    versions.erase(path);
+    return true;
+  }
+  auto stored = versions.find(path);
+  const bool changed = stored == versions.end() || ProVerstampEqual(stored->second, stamp) != 1;
+  versions.insert_or_assign(path, stamp);
+  return changed;
+}
+
+// The component, or one above it, was picked by the user for a manual update.
+bool componentSelected(const PluginState& state, const TraversalContext& context,
+                       const ProAsmcomppath& path) {
+  if (context.selected) return true;
+  if (!state.isUpdateInProgress() || !state.isManualSelection()) return false;
+  ProSelection* picks = state.getManualSelection();
+  const int32_t count = picks ? state.getManualSelectionCount() : 0;
+  bool selected = false;
+  for (int32_t i = 0; i < count; ++i) {
+    ProAsmcomppath picked{};
+    picked.table_num = -1;
+    ProSelectionAsmcomppathGet(picks[i], &picked);
+    if (samePath(picked, path)) selected = true;
+  }
+  return selected;
+}
+
+// Shown under the chosen representation: with default rule 2 every component starts shown,
+// otherwise as its enclosing level; the component's own action applies on top.
+bool componentVisible(const TraversalContext& context, const ProAsmcomppath& path) {
+  bool visible = context.simprepDefaultRule == 2 || context.visible;
+  if (!context.simprepActions) return visible;
+  auto action = context.simprepActions->find(path);
+  if (action == context.simprepActions->end()) return visible;
+  switch (action->second.type) {
+    case 1: return !visible;
+    case 3: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+ProError visitComponent(ProFeature* component, ProError /*status*/, void* appData) {
+  const auto& context = *static_cast<const TraversalContext*>(appData);
+  // A component path holds 25 ids: anything deeper is left out with its subtree.
+  if (context.componentPath.table_num < 0 || context.componentPath.table_num >= PROTK_PATH_IDS)
+    return PROTK_OK;
+
+  PluginState* state = PluginState::instance();
+  orvScene_target* target = state->getSceneTarget();
+  ProMdl model = nullptr;
+  ProAsmcompMdlGet(component, &model);
+  ProName wideName = {};
+  ProMdlNameGet(model, wideName);
+  char name[PROTK_NAME_SIZE] = {};
+  ProWstringNarrowCopy(name, wideName);
+
+  int ids[PROTK_PATH_IDS] = {};
+  const int length = context.componentPath.table_num + 1;
+  std::copy(context.componentPath.comp_id_table, context.componentPath.comp_id_table + length - 1, ids);
+  ids[length - 1] = component->id;
+  ProAsmcomppath componentPath{};
+  ProAsmcomppathInit(context.componentPath.owner, ids, length, &componentPath);
+  ProAsmcomppath placementPath{};
+  ProAsmcomppathInit(context.model, &component->id, 1, &placementPath);
+
+  ProMatrix inTopModel = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  ProAsmcomppathTrfGet(&componentPath, 1, inTopModel);
+  Transform placement;
+  multiplyTransforms(&inTopModel[0][0], placement.data(), context.inverseGroupTransform.data());
+
+  SurfaceProps appearance;
+  const SurfaceProps* modelAppearance =
+      prodb_get_surface_props(model, PROTK_ITEM_PART_APPEARANCE, -1, 0, &appearance) == 1
+          ? &appearance
+          : nullptr;
+
+  const bool changed = modelChanged(*context.componentVersions, componentPath, model);
+  const bool selected = componentSelected(*state, context, componentPath);
+  const bool visible = componentVisible(context, componentPath);
+  const bool writeGeometry = (!state->isUpdateInProgress() || changed || selected) && visible;
+
+  int type = 0;
+  ProMdlTypeGet(model, &type);
+  if (type == PROTK_MDL_ASSEMBLY) {
+    target->begin_group(name);
+    target->get_api()->set_flags(kSubassemblyGroupFlags);
+
+    TraversalContext child;
+    ProAsmcomppathInit(componentPath.owner, componentPath.comp_id_table, componentPath.table_num,
+                       &child.componentPath);
+    child.model = model;
+    child.componentVersions = context.componentVersions;
+    child.visible = visible;
+    child.selected = selected;
+    child.simprepDefaultRule = context.simprepDefaultRule;
+    child.simprepActions = context.simprepActions;
+    // A transform that cannot be inverted leaves the identity.
+    invertTransform(&inTopModel[0][0], child.inverseGroupTransform.data());
+    ProSolidFeatVisit(model, visitComponent, filterVisibleComponent, &child);
+
+    writeComponentAnimation(state, componentPath, placementPath, name);
+    target->get_api()->transform(placement.data(), false);
+    target->end_group();
+    exportPartGeometry(state, model, componentPath, placementPath, modelAppearance, name,
+                       placement.data(), writeGeometry);
+  } else if (type == PROTK_MDL_PART) {
+    exportPartGeometry(state, model, componentPath, placementPath, modelAppearance, name,
+                       placement.data(), writeGeometry);
+  }
+  return PROTK_OK;
+}
