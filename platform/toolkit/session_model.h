@@ -81,6 +81,7 @@ struct TessellationBehaviour {
 
 struct Surface {
   int id = 0;
+  std::optional<int> interfaceId;  // the id the part's interface data gives it; none: id
   int featureId = 0;
   bool inactive = false;
   std::optional<Appearance> appearance;

@@ -23,3 +23,5 @@
 #include "platform/toolkit/pro_contours.h"
 #include "platform/toolkit/pro_curvedata.h"
 #include "platform/toolkit/pro_edgedata.h"
+#include "platform/toolkit/pro_surfacedata.h"
+#include "platform/toolkit/pro_intfdata.h"
