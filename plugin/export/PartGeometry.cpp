@@ -1,0 +1,102 @@
+#include "plugin/export/PartGeometry.h"
+
+#include "plugin/core/PluginState.h"
+#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MaterialGroups.h"
+#include "plugin/export/SurfaceCollection.h"
+#include "plugin/export/SurfaceTessellation.h"
+#include "plugin/export/TriangleMesh.h"
+#include "scene/orvScene_api.h"
+
+namespace {
+
+constexpr uint32_t kPartGroupFlags = 1024;
+
+void emptyMeshBuffers(PluginState* state) {
+  state->meshVertices.clear();
+  state->meshNormals.clear();
+  state->meshUvs.clear();
+  state->meshTriangles.clear();
+}
+
+void emptyTrimBuffers(PluginState* state) {
+  state->trimNedges.clear();
+  state->trimInside.clear();
+  state->edgeOrder.clear();
+  state->edgeNknots.clear();
+  state->edgeMin.clear();
+  state->edgeMax.clear();
+  state->edgeKnot.clear();
+  state->edgeUvw.clear();
+}
+
+// The surfaces of the model that pass the surface filter, then those of its visible quilts.
+SurfaceCollection collectVisibleSurfaces(ProMdl model) {
+  SurfaceCollection collection;
+  collection.owner = model;
+  ProSolidSurfaceVisit(model, collectSurface, filterVisibleSurface, &collection);
+  ProSolidQuiltVisit(model, collectQuiltSurfaces, filterVisibleQuilt, &collection);
+  return collection;
+}
+
+// One triangle object per colour, in MaterialKeyLess order; a colour whose surfaces gave no
+// vertex or no triangle writes nothing.
+void writeColourGroups(PluginState* state, const SurfaceCollection& collection,
+                       const MaterialGroups& groups, const char* partName,
+                       ProSurfaceTessellationInput input, const ChordHeights& heights) {
+  const double quality = state->settings.tessellationQuality;
+  for (const auto& [key, indices] : groups) {
+    emptyMeshBuffers(state);
+    int vertexOffset = 0;
+    for (int index : indices) {
+      ProTessellation tessellation =
+          tessellateSurface(collection.surfaces[index], input, heights, quality);
+      if (!tessellation) continue;
+      appendTessellation(state, tessellation, &vertexOffset);
+    }
+    if (!state->meshVertices.empty() && !state->meshTriangles.empty())
+      writeTriangleObject(state, partName, key);
+  }
+}
+
+}  // namespace
+
+void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath componentPath,
+                        ProAsmcomppath placementPath, const SurfaceProps* modelAppearance,
+                        std::string groupName, const double groupTransform[16],
+                        bool writeGeometry) {
+  const ChordHeights heights = chordHeightsOf(model);
+
+  // Names the triangle objects and their materials. A name longer than the buffer is cut at a
+  // character boundary by the host's conversion.
+  ProName wideName = {};
+  char partName[PROTK_NAME_SIZE] = {};
+  ProMdlNameGet(model, wideName);
+  ProWstringNarrowCopy(partName, wideName);
+
+  ProSurfaceTessellationInput input = nullptr;
+  ProSurfacetessellationinputAlloc(&input);
+  ProSurfacetessellationinputChordheightSet(
+      input, chordHeightAt(heights, state->settings.tessellationQuality));
+  ProSurfacetessellationinputUvprojectionSet(input, PROTK_UV_PROJECTION_SURFACE, nullptr);
+
+  const SurfaceCollection collection = collectVisibleSurfaces(model);
+  if (!collection.surfaces.empty()) {
+    orvScene_target* target = state->getSceneTarget();
+    target->begin_group(groupName.c_str());
+    if (writeGeometry) {
+      target->get_api()->set_flags(kPartGroupFlags);
+      const MaterialGroups groups = groupSurfacesByMaterial(collection, modelAppearance);
+      writeColourGroups(state, collection, groups, partName, input, heights);
+      if (input) ProSurfacetessellationinputFree(input);
+      input = nullptr;
+    }
+    writeComponentAnimation(state, componentPath, placementPath, groupName.c_str());
+    target->get_api()->transform(groupTransform, false);
+    target->end_group();
+  }
+
+  emptyMeshBuffers(state);
+  emptyTrimBuffers(state);
+  if (input) ProSurfacetessellationinputFree(input);
+}

@@ -1,0 +1,70 @@
+#include "plugin/export/SurfaceCollection.h"
+
+namespace {
+
+// Queries that fail leave these values, which keep the item: a query the host cannot answer is
+// no reason to drop geometry.
+constexpr int kActiveFeature = 0;
+constexpr int kShownOnLayers = 1;
+
+// The feature's status and type and the item's inactive flag; true when all three pass.
+bool featureAndItemActive(ProGeomitem* item, ProFeature* feature) {
+  int status = kActiveFeature;
+  int type = 0;
+  int inactive = 0;
+  ProFeatureStatusGet(feature, &status);
+  ProFeatureTypeGet(feature, &type);
+  ProGeomitemIsInactive(item, &inactive);
+  return status == kActiveFeature && inactive == 0 && type != PROTK_FEAT_DATUM_QUILT;
+}
+
+int layerStatusOf(int itemType, int id, ProMdl owner) {
+  ProLayerItem layerItem{};
+  int status = kShownOnLayers;
+  ProLayerItemInit(itemType, id, owner, &layerItem);
+  ProLayeritemStatusGet(&layerItem, nullptr, &status);
+  return status;
+}
+
+}  // namespace
+
+ProError filterVisibleSurface(ProSurface surface, void* data) {
+  auto* collection = static_cast<SurfaceCollection*>(data);
+  ProGeomitem item{};
+  ProFeature feature{};
+  ProSurfaceToGeomitem(collection->owner, surface, &item);
+  ProGeomitemFeatureGet(&item, &feature);
+  return featureAndItemActive(&item, &feature) ? PROTK_OK : PROTK_SKIP;
+}
+
+ProError collectSurface(ProSurface surface, ProError, void* data) {
+  auto* collection = static_cast<SurfaceCollection*>(data);
+  int id = 0;
+  collection->surfaces.push_back(surface);
+  ProSurfaceIdGet(surface, &id);
+  collection->surfaceIds.insert(id);
+  return PROTK_OK;
+}
+
+ProError filterVisibleQuilt(ProQuilt quilt, void* data) {
+  auto* collection = static_cast<SurfaceCollection*>(data);
+  ProGeomitem item{};
+  ProFeature feature{};
+  ProQuiltToGeomitem(collection->owner, quilt, &item);
+  ProGeomitemFeatureGet(&item, &feature);
+  const bool active = featureAndItemActive(&item, &feature);
+  int quiltHidden = 0;
+  int featureHidden = 0;
+  int quiltId = 0;
+  ProModelitemIsHidden(&item, &quiltHidden);
+  ProModelitemIsHidden(&feature, &featureHidden);
+  ProQuiltIdGet(quilt, &quiltId);
+  if (layerStatusOf(PROTK_ITEM_QUILT, quiltId, collection->owner) == 0) return PROTK_SKIP;
+  if (layerStatusOf(PROTK_ITEM_FEATURE, feature.id, collection->owner) == 0) return PROTK_SKIP;
+  return active && quiltHidden == 0 && featureHidden == 0 ? PROTK_OK : PROTK_SKIP;
+}
+
+ProError collectQuiltSurfaces(ProQuilt quilt, ProError, void* data) {
+  ProQuiltSurfaceVisit(quilt, collectSurface, filterVisibleSurface, data);
+  return PROTK_OK;
+}
