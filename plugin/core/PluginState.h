@@ -63,6 +63,12 @@ class PluginState {
   void writeTrimArrays();
   // ---- end of trim loops ----
 
+  // ---- Exact surfaces (defined in plugin/export) ----
+  // The B-spline of surfaceData as the surface parameters of the open "nurbs" geometry; nothing
+  // when the host gives none, or one whose counts do not fit together.
+  void writeNurbsSurface(const ProSurfacedata* surfaceData);
+  // ---- end of exact surfaces ----
+
   // Mesh of the triangle object being built, and the trim curves of the current exact surface.
   // Emptying them keeps their storage, so they grow to the largest part and are then reused.
   std::vector<float> meshVertices;    // x, y, z per vertex
