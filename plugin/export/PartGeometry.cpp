@@ -1,6 +1,7 @@
 #include "plugin/export/PartGeometry.h"
 
 #include "plugin/core/PluginState.h"
+#include "plugin/export/ExactSurfaces.h"
 #include "plugin/export/FraAnimation.h"
 #include "plugin/export/MaterialGroups.h"
 #include "plugin/export/SurfaceCollection.h"
@@ -40,12 +41,15 @@ SurfaceCollection collectVisibleSurfaces(ProMdl model) {
 }
 
 // One triangle object per colour, in MaterialKeyLess order; a colour whose surfaces gave no
-// vertex or no triangle writes nothing.
+// vertex or no triangle writes nothing. With exact surfaces (not null) each colour is a nested
+// group that also holds the "nurbs" objects of its tessellated surfaces.
 void writeColourGroups(PluginState* state, const SurfaceCollection& collection,
                        const MaterialGroups& groups, const char* partName,
-                       ProSurfaceTessellationInput input, const ChordHeights& heights) {
+                       ProSurfaceTessellationInput input, const ChordHeights& heights,
+                       const ExactSurfaces* exact) {
   const double quality = state->settings.tessellationQuality;
   for (const auto& [key, indices] : groups) {
+    if (exact) beginExactColourGroup(state, partName);
     emptyMeshBuffers(state);
     int vertexOffset = 0;
     for (int index : indices) {
@@ -53,9 +57,12 @@ void writeColourGroups(PluginState* state, const SurfaceCollection& collection,
           tessellateSurface(collection.surfaces[index], input, heights, quality);
       if (!tessellation) continue;
       appendTessellation(state, tessellation, &vertexOffset);
+      if (exact)
+        writeExactSurfaces(state, *exact, collection, collection.surfaces[index], partName, key);
     }
     if (!state->meshVertices.empty() && !state->meshTriangles.empty())
       writeTriangleObject(state, partName, key);
+    if (exact) endExactColourGroup(state);
   }
 }
 
@@ -86,8 +93,13 @@ void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath compone
     target->begin_group(groupName.c_str());
     if (writeGeometry) {
       target->get_api()->set_flags(kPartGroupFlags);
+      const bool withExactSurfaces = state->settings.includeNURBS;
+      ExactSurfaces exact;
+      if (withExactSurfaces) readExactSurfaces(model, collection, &exact);
       const MaterialGroups groups = groupSurfacesByMaterial(collection, modelAppearance);
-      writeColourGroups(state, collection, groups, partName, input, heights);
+      writeColourGroups(state, collection, groups, partName, input, heights,
+                        withExactSurfaces ? &exact : nullptr);
+      if (withExactSurfaces) releaseExactSurfaces(&exact);
       if (input) ProSurfacetessellationinputFree(input);
       input = nullptr;
     }

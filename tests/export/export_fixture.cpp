@@ -19,6 +19,8 @@ void ExportFixture::SetUp() {
   delete PluginState::instancePointer;  // a fresh state, whatever ran before
   PluginState::instancePointer = nullptr;
   state = PluginState::instance();
+  // Exact surfaces are on by default; only the tests that are about them turn them on here.
+  state->settings.includeNURBS = false;
   reopenScene();
 }
 

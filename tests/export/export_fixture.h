@@ -1,6 +1,6 @@
 // Shared ground of the export tests: a clean host session, a fresh working directory (so that no
-// settings file is read or left behind), and a new PluginState whose scene goes to a scene-file
-// writer over a memory stream. Every test ends with the toolkit checked: nothing it handed out
+// settings file is read or left behind), and a new PluginState, with exact surfaces off, whose
+// scene goes to a scene-file writer over a memory stream. Every test ends with the toolkit checked: nothing it handed out
 // may be left unfreed, and no handle may have been misused.
 #pragma once
 
