@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,8 +78,10 @@ tk::Curve arc(Uv a, Uv b, Uv c) {
   return curve;
 }
 
+// The same knots, the points and weights in reverse order.
 tk::Curve runBackwards(tk::Curve curve) {
   std::reverse(curve.points.begin(), curve.points.end());
+  std::reverse(curve.weights.begin(), curve.weights.end());
   return curve;
 }
 
@@ -85,7 +89,13 @@ void release(const std::vector<ProCurvedata*>& records) {
   for (ProCurvedata* record : records) ProCurvedataMemoryFree(record);
 }
 
-size_t outstandingRecords() { return tk::session().outstanding().size(); }
+// How many blocks of one kind ("curve data", "edge data" ...) are handed out and not freed.
+size_t outstanding(const std::string& kind) {
+  size_t count = 0;
+  for (const std::string& line : tk::session().outstanding())
+    if (line.compare(0, kind.size(), kind) == 0) ++count;
+  return count;
+}
 
 class TrimCurves : public ExportFixture {};
 
@@ -175,9 +185,10 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
       {"a stray curve is dropped",
        {{'A', segment(p0, p1)}, {'X', segment({5, 5}, {6, 6})}, {'B', segment(p1, p2)}},
        "AB"},
-      {"a curve waits for a later pass",
-       {{'A', segment(p0, p1)}, {'C', segment(p2, p3)}, {'B', segment(p1, p2)}},
-       "ABC"},
+      // B joins in the first pass, C in the second, only then D.
+      {"passes go on while they place curves",
+       {{'A', segment(p0, p1)}, {'D', segment(p3, {5, 5})}, {'C', segment(p2, p3)}, {'B', segment(p1, p2)}},
+       "ABCD"},
       {"the first chained curve that meets decides, also in the middle",
        {{'A', segment(p0, p1)}, {'C', segment(p3, p0)}, {'D', segment(p0, {7, 7})}},
        "CDA"},
@@ -206,7 +217,7 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
     for (ProCurvedata* record : chain) order += names[record];
     EXPECT_EQ(c.chain, order);
     // The dropped curves are released by the chaining itself.
-    EXPECT_EQ(chain.size(), outstandingRecords());
+    EXPECT_EQ(chain.size(), outstanding("curve data"));
     release(chain);
   }
 }
@@ -251,7 +262,7 @@ TEST_F(TrimCurves, OrientationReversesEachCurveInPlaceAgainstTheTraversal) {
       expectSameCurve(c.reversed ? runBackwards(before) : before, curveOf(loop[i]));
     }
     // Replaced records are released at once.
-    EXPECT_EQ(loop.size(), outstandingRecords());
+    EXPECT_EQ(loop.size(), outstanding("curve data"));
     release(loop);
   }
 }
@@ -317,29 +328,6 @@ std::vector<SceneArray> sceneArrays(const std::string& text) {
 
 class TrimArrays : public ExportFixture {};
 
-TEST_F(TrimArrays, WritesTheEightBuffersWholeInOrder) {
-  state->trimNedges = {2, 0};
-  state->trimInside = {1, 0};
-  state->edgeOrder = {2, 3};
-  state->edgeNknots = {4, 0};
-  state->edgeMin = {0, std::numeric_limits<double>::max()};
-  state->edgeMax = {1, -std::numeric_limits<double>::max()};
-  state->edgeKnot = {0, 0, 1, 1};
-  state->edgeUvw = {0.5, 0.25, 1};
-  state->writeTrimArrays();
-  const std::vector<SceneArray> expected = {
-      {"trim_nedges", 'i', {2, 0}},
-      {"trim_inside", 'i', {1, 0}},
-      {"edge_order", 'i', {2, 3}},
-      {"edge_nknots", 'i', {4, 0}},
-      {"edge_min", 'r', {0, std::numeric_limits<double>::max()}},
-      {"edge_max", 'r', {1, -std::numeric_limits<double>::max()}},
-      {"edge_knot", 'r', {0, 0, 1, 1}},
-      {"edge_uvw", 'r', {0.5, 0.25, 1}},
-  };
-  EXPECT_EQ(expected, sceneArrays(sceneText()));
-}
-
 TEST_F(TrimArrays, EmptyDoubleBuffersGoOutWithCountZero) {
   state->trimNedges = {1};
   state->trimInside = {1};
@@ -361,6 +349,365 @@ TEST_F(TrimArrays, NothingWhileAnIntBufferIsEmpty) {
     state->edgeKnot = {0, 1};
     state->writeTrimArrays();
     EXPECT_EQ("", sceneText());
+  }
+}
+
+// ---- Contours and edges of a surface ----
+
+constexpr int kVisited = 10;  // the surface whose contours are visited
+
+tk::Edge edge(int id, std::array<int, 2> surfaceIds, std::optional<tk::Curve> side0,
+              std::optional<tk::Curve> side1 = std::nullopt, std::array<int, 2> directions = {0, 0}) {
+  tk::Edge e;
+  e.id = id;
+  e.surfaceIds = surfaceIds;
+  e.directions = directions;
+  e.curves = {side0, side1};
+  return e;
+}
+
+tk::Contour contour(int traversal, std::vector<int> edgeIds) {
+  tk::Contour c;
+  c.traversal = traversal;
+  c.edgeIds = std::move(edgeIds);
+  return c;
+}
+
+// A part whose surface kVisited has the contours, among other surfaces of the ids given.
+tk::Model partWith(std::vector<tk::Contour> contours, std::vector<tk::Edge> edges,
+                   std::vector<int> otherSurfaces = {20}) {
+  tk::Model model = partModel(L"PLATE");
+  tk::Surface visited;
+  visited.id = kVisited;
+  visited.contours = std::move(contours);
+  model.surfaces.push_back(visited);
+  for (int id : otherSurfaces) {
+    tk::Surface other;
+    other.id = id;
+    model.surfaces.push_back(other);
+  }
+  model.edges = std::move(edges);
+  return model;
+}
+
+// The ground of a contour visit as the exact-surface export lays it: the part's interface data,
+// its edge index and a context for the surface kVisited.
+class SurfaceTrims : public ExportFixture {
+ protected:
+  void TearDown() override {
+    dropInterfaceData();
+    ExportFixture::TearDown();
+  }
+
+  // Adds the part and makes a fresh context for a visit of its surface kVisited, with the trim
+  // buffers emptied; collected: the ids of the part's collected surfaces.
+  SurfaceTrimContext& prepare(tk::Model model, std::set<int> collected = {kVisited, 20}) {
+    dropInterfaceData();
+    part_ = addModel(std::move(model));
+    for (tk::Surface& s : part_->surfaces)
+      if (s.id == kVisited) surface_ = &s;
+    const ProIntfDataOptions options = {0x3, 2, 2};
+    EXPECT_EQ(PROTK_OK, ProIntfDataAlloc(&data_));
+    EXPECT_EQ(PROTK_OK, ProPartToProIntfData(part_, &options, data_));
+    edgeIndices_.clear();
+    int count = 0;
+    ProIntfDataEdgeCount(data_, &count);
+    for (int i = 0; i < count; ++i) {
+      ProEdgedata* edgeData = nullptr;
+      int id = 0;
+      ProIntfDataEdgeGet(data_, i, &edgeData);
+      ProEdgedataGet(edgeData, &id, nullptr, nullptr, nullptr, nullptr, nullptr);
+      edgeIndices_[id] = i;
+      ProEdgedataMemoryFree(edgeData);
+    }
+    for (auto* buffer : {&state->trimNedges, &state->trimInside, &state->edgeOrder, &state->edgeNknots})
+      buffer->clear();
+    for (auto* buffer : {&state->edgeMin, &state->edgeMax, &state->edgeKnot, &state->edgeUvw})
+      buffer->clear();
+    context_ = SurfaceTrimContext{};
+    context_.surface = &surface_;
+    context_.interfaceData = data_;
+    context_.edgeIndices = &edgeIndices_;
+    context_.visibleSurfaceIds = std::move(collected);
+    return context_;
+  }
+
+  // The visit the exact-surface export makes: every contour of the surface into the buffers.
+  void visitContours() {
+    ProSurfaceContourVisit(surface_, collectContourTrims, nullptr, &context_);
+    EXPECT_TRUE(context_.edgeCurves.empty());
+  }
+
+  ProEdge edgeHandle(int id) {
+    for (tk::Edge& e : part_->edges)
+      if (e.id == id) return &e;
+    return nullptr;
+  }
+
+  void dropInterfaceData() {
+    if (data_) ProIntfDataFree(data_);
+    data_ = nullptr;
+  }
+
+  ProMdl part_ = nullptr;
+  ProSurface surface_ = nullptr;
+  ProIntfData* data_ = nullptr;
+  std::map<int, int> edgeIndices_;
+  SurfaceTrimContext context_;
+};
+
+TEST_F(SurfaceTrims, AnEdgeGivesTheCurveOfTheSideThatTrimsTheVisitedSurface) {
+  const tk::Curve c0 = segment({0, 0}, {1, 0});
+  const tk::Curve c1 = segment({5, 5}, {6, 5});
+  tk::Curve otherKind = c0;
+  otherKind.kind = 5;
+  tk::Curve unreadable = c0;
+  unreadable.weights = {1};  // fewer weights than points
+
+  enum Outcome { None, Side0, Side1, Side0Reversed, Side1Reversed };
+  struct Case {
+    const char* what;
+    std::array<int, 2> surfaceIds;
+    std::set<int> collected;
+    std::array<int, 2> directions;
+    const tk::Curve* side0;  // null: the side has no curve
+    bool indexed;
+    Outcome outcome;
+  };
+  const std::set<int> usual = {kVisited, 20, 21};
+  const std::array<int, 2> none = {0, 0};
+  const Case cases[] = {
+      {"the visited surface on side 0", {kVisited, 20}, usual, none, &c0, true, Side0},
+      {"the visited surface on side 1", {20, kVisited}, usual, none, &c0, true, Side1},
+      {"the visited surface even when not collected", {20, kVisited}, {20}, none, &c0, true, Side1},
+      {"a seam: the visited surface on both sides", {kVisited, kVisited}, usual, none, &c0, true, Side0},
+      {"else side 0 when not collected", {30, 31}, usual, none, &c0, true, Side0},
+      {"else side 1 when not collected", {20, 30}, usual, none, &c0, true, Side1},
+      {"both sides collected", {20, 21}, usual, none, &c0, true, None},
+      {"direction 1 runs the curve backwards", {kVisited, 20}, usual, {1, 0}, &c0, true, Side0Reversed},
+      {"direction 1 of side 1", {20, kVisited}, usual, {0, 1}, &c0, true, Side1Reversed},
+      {"the other side's direction does not count", {kVisited, 20}, usual, {0, 1}, &c0, true, Side0},
+      {"direction -1 as the host gives it", {kVisited, 20}, usual, {-1, 0}, &c0, true, Side0},
+      {"a side without a curve", {kVisited, 20}, usual, none, nullptr, true, None},
+      {"a curve of another kind", {kVisited, 20}, usual, none, &otherKind, true, None},
+      {"a B-spline the host cannot read", {kVisited, 20}, usual, none, &unreadable, true, None},
+      {"an edge the interface data does not index", {kVisited, 20}, usual, none, &c0, false, None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<tk::Curve> side0;
+    if (c.side0) side0 = *c.side0;
+    SurfaceTrimContext& context =
+        prepare(partWith({}, {edge(7, c.surfaceIds, side0, c1, c.directions)}), c.collected);
+    if (!c.indexed) edgeIndices_.clear();
+    EXPECT_EQ(0, collectContourEdge(edgeHandle(7), PROTK_OK, &context));
+
+    const tk::Curve expected[] = {c0, c0, c1, runBackwards(c0), runBackwards(c1)};
+    ASSERT_EQ(c.outcome == None ? 0u : 1u, context.edgeCurves.size());
+    if (c.outcome != None) expectSameCurve(expected[c.outcome], curveOf(context.edgeCurves[0]));
+    // Everything else the edge made is released before it returns.
+    EXPECT_EQ(context.edgeCurves.size(), outstanding("curve data"));
+    EXPECT_EQ(0u, outstanding("edge data"));
+    release(context.edgeCurves);
+  }
+}
+
+TEST_F(SurfaceTrims, AnEdgeWhoseDataTheHostWithholdsAddsNothing) {
+  const char* const failing[] = {"ProEdgeIdGet", "ProIntfDataEdgeGet", "ProCurvedataAlloc",
+                                 "ProBsplinedataGet"};
+  for (const char* function : failing) {
+    SCOPED_TRACE(function);
+    SurfaceTrimContext& context = prepare(
+        partWith({}, {edge(7, {kVisited, 20}, segment({0, 0}, {1, 0}), segment({1, 1}, {2, 2}))}));
+    tk::session().failCall(function, PROTK_FAILED, 0, 1);
+    collectContourEdge(edgeHandle(7), PROTK_OK, &context);
+    EXPECT_TRUE(context.edgeCurves.empty());
+    EXPECT_EQ(0u, outstanding("curve data"));
+    EXPECT_EQ(0u, outstanding("edge data"));
+  }
+}
+
+// Buffers of the loops of one surface.
+struct TrimBuffers {
+  std::vector<int32_t> trimNedges, trimInside, edgeOrder, edgeNknots;
+  std::vector<double> edgeMin, edgeMax, edgeKnot, edgeUvw;
+};
+
+void expectBuffers(const TrimBuffers& expected, const PluginState& state) {
+  EXPECT_EQ(expected.trimNedges, state.trimNedges) << "trimNedges";
+  EXPECT_EQ(expected.trimInside, state.trimInside) << "trimInside";
+  EXPECT_EQ(expected.edgeOrder, state.edgeOrder) << "edgeOrder";
+  EXPECT_EQ(expected.edgeNknots, state.edgeNknots) << "edgeNknots";
+  EXPECT_EQ(expected.edgeMin, state.edgeMin) << "edgeMin";
+  EXPECT_EQ(expected.edgeMax, state.edgeMax) << "edgeMax";
+  EXPECT_EQ(expected.edgeKnot, state.edgeKnot) << "edgeKnot";
+  EXPECT_EQ(expected.edgeUvw, state.edgeUvw) << "edgeUvw";
+}
+
+// The u, v, weight triples of the curves, curve after curve.
+std::vector<double> uvwOf(const std::vector<tk::Curve>& curves) {
+  std::vector<double> uvw;
+  for (const tk::Curve& curve : curves)
+    for (size_t j = 0; j < curve.points.size(); ++j) {
+      uvw.push_back(curve.points[j][0]);
+      uvw.push_back(curve.points[j][1]);
+      uvw.push_back(curve.weights.empty() ? 1.0 : curve.weights[j]);
+    }
+  return uvw;
+}
+
+TEST_F(SurfaceTrims, AContourBecomesOneChainedOrientedLoop) {
+  // Quarter arcs around the origin, counter-clockwise, each with its own knots.
+  std::vector<tk::Curve> ccw = {arc({1, 0}, {1, 1}, {0, 1}), arc({0, 1}, {-1, 1}, {-1, 0}),
+                                arc({-1, 0}, {-1, -1}, {0, -1}), arc({0, -1}, {1, -1}, {1, 0})};
+  for (size_t i = 0; i < ccw.size(); ++i)
+    for (double& knot : ccw[i].knots) knot += double(i);
+  ccw[1].weights = {1, 0.5, 1};
+  // The same circle clockwise: edge 1 runs from (1, 0) to (0, -1).
+  std::vector<tk::Curve> cw;
+  for (auto c = ccw.rbegin(); c != ccw.rend(); ++c) cw.push_back(runBackwards(*c));
+  auto backwards = [](const tk::Curve& c) { return runBackwards(c); };
+
+  struct Case {
+    const char* what;
+    int traversal;
+    const std::vector<tk::Curve>* curves;  // the edges' curves, edge 1 first
+    std::vector<int> visitOrder;           // the contour's edge ids
+    std::vector<int> storedBackwards;      // edges whose curve runs against the loop: direction 1
+    std::vector<tk::Curve> loop;           // what the buffers hold, in order
+    int inside;
+  };
+  const Case cases[] = {
+      // 2 starts, 1 goes before it, 4 before 1, 3 before 4.
+      {"outer, counter-clockwise, visited out of order", 1, &ccw, {2, 1, 4, 3}, {},
+       {ccw[2], ccw[3], ccw[0], ccw[1]}, 1},
+      // A closed loop visited in order: the last edge meets the first curve's first point and
+      // goes in front of it.
+      {"direction-1 edges come back the right way", 1, &ccw, {1, 2, 3, 4}, {2, 3},
+       {ccw[3], ccw[0], ccw[1], ccw[2]}, 1},
+      {"outer, clockwise: every curve reversed in its place", 1, &cw, {1, 2, 3, 4}, {},
+       {ccw[0], ccw[3], ccw[2], ccw[1]}, 1},
+      {"inner, clockwise, stays", -1, &cw, {3, 4, 1, 2}, {}, {cw[1], cw[2], cw[3], cw[0]}, 0},
+      {"inner, counter-clockwise: reversed", -1, &ccw, {1, 2, 3, 4}, {},
+       {backwards(ccw[3]), backwards(ccw[0]), backwards(ccw[1]), backwards(ccw[2])}, 0},
+      {"traversal 0: never reversed, inside 1", 0, &cw, {1, 2, 3, 4}, {}, {cw[3], cw[0], cw[1], cw[2]}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<tk::Edge> edges;
+    for (int id = 1; id <= 4; ++id) {
+      const bool stored = std::count(c.storedBackwards.begin(), c.storedBackwards.end(), id) > 0;
+      const tk::Curve& curve = (*c.curves)[size_t(id - 1)];
+      edges.push_back(edge(id, {kVisited, 20}, stored ? runBackwards(curve) : curve, std::nullopt,
+                           {stored ? 1 : 0, 0}));
+    }
+    prepare(partWith({contour(c.traversal, c.visitOrder)}, edges));
+    visitContours();
+
+    TrimBuffers expected;
+    expected.trimNedges = {4};
+    expected.trimInside = {c.inside};
+    for (const tk::Curve& curve : c.loop) {
+      expected.edgeOrder.push_back(3);
+      expected.edgeNknots.push_back(6);
+      expected.edgeMin.push_back(curve.knots.front());
+      expected.edgeMax.push_back(curve.knots.back());
+      expected.edgeKnot.insert(expected.edgeKnot.end(), curve.knots.begin(), curve.knots.end());
+    }
+    expected.edgeUvw = uvwOf(c.loop);
+    expectBuffers(expected, *state);
+  }
+}
+
+TEST_F(SurfaceTrims, KnotsAndWeightsOfOneCurve) {
+  const double big = std::numeric_limits<double>::max();
+  tk::Curve weighted = segment({0.25, 0.5}, {0.75, 1});
+  weighted.weights = {2, 3};
+  weighted.knots = {-1, 4, 2, 3};
+  tk::Curve flat = segment({0, 0}, {1, 0});
+  flat.knots = {2, 2, 2};
+  tk::Curve noKnots = segment({0, 0}, {1, 0});
+  noKnots.knots.clear();
+  tk::Curve noPoints;
+  noPoints.degree = 3;
+  noPoints.knots = {0, 1};
+
+  struct Case {
+    const char* what;
+    tk::Curve curve;
+    TrimBuffers expected;
+  };
+  const Case cases[] = {
+      {"weights as given, extremes of unsorted knots", weighted,
+       {{1}, {1}, {2}, {4}, {-1}, {4}, {-1, 4, 2, 3}, {0.25, 0.5, 2, 0.75, 1, 3}}},
+      {"all knots equal", flat, {{1}, {1}, {2}, {3}, {2}, {2}, {2, 2, 2}, {0, 0, 1, 1, 0, 1}}},
+      {"no knots", noKnots, {{1}, {1}, {2}, {0}, {big}, {-big}, {}, {0, 0, 1, 1, 0, 1}}},
+      {"no control points", noPoints, {{1}, {1}, {4}, {2}, {0}, {1}, {0, 1}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Traversal -1 would reverse a loop without turns; 0 leaves every curve as it is.
+    prepare(partWith({contour(0, {1})}, {edge(1, {kVisited, 20}, c.curve)}));
+    visitContours();
+    expectBuffers(c.expected, *state);
+  }
+}
+
+TEST_F(SurfaceTrims, LoopsFollowTheContoursAndEmptyLoopsKeepTheirEntries) {
+  const tk::Curve line = segment({0, 0}, {1, 0});
+  tk::Curve otherKind = line;
+  otherKind.kind = 5;
+  const std::vector<tk::Edge> edges = {edge(1, {kVisited, 20}, otherKind),
+                                       edge(2, {kVisited, 20}, line)};
+
+  // No contour yields a curve: loops with 0 curves, and no trim parameter at all.
+  prepare(partWith({contour(1, {1}), contour(-1, {}), contour(1, {9})}, edges));
+  visitContours();
+  expectBuffers({{0, 0, 0}, {1, 0, 1}, {}, {}, {}, {}, {}, {}}, *state);
+  state->writeTrimArrays();
+  EXPECT_EQ("", sceneText());
+
+  // One loop with a curve: all eight written, the empty loops keep their 0 entries.
+  reopenScene();
+  prepare(partWith({contour(-1, {1}), contour(0, {2}), contour(1, {})}, edges));
+  visitContours();
+  state->writeTrimArrays();
+  const std::vector<SceneArray> expected = {
+      {"trim_nedges", 'i', {0, 1, 0}}, {"trim_inside", 'i', {0, 1, 1}},
+      {"edge_order", 'i', {2}},        {"edge_nknots", 'i', {4}},
+      {"edge_min", 'r', {0}},          {"edge_max", 'r', {1}},
+      {"edge_knot", 'r', {0, 0, 1, 1}}, {"edge_uvw", 'r', {0, 0, 1, 1, 0, 1}},
+  };
+  EXPECT_EQ(expected, sceneArrays(sceneText()));
+}
+
+TEST_F(SurfaceTrims, AnUnreadableCurveEndsItsLoopButTheLoopKeepsItsEntries) {
+  const std::vector<tk::Edge> edges = {edge(1, {kVisited, 20}, segment({0, 0}, {1, 0})),
+                                       edge(2, {kVisited, 20}, segment({1, 0}, {1, 1})),
+                                       edge(3, {kVisited, 20}, segment({1, 1}, {2, 2}))};
+  const tk::Model model = partWith({contour(0, {1, 2, 3}), contour(-1, {})}, edges);
+  // The loop's own readings of its three curves are the last three of the visit.
+  prepare(model);
+  const int before = tk::session().callCount("ProBsplinedataGet");
+  visitContours();
+  const int readings = tk::session().callCount("ProBsplinedataGet") - before;
+
+  struct Case {
+    const char* what;
+    int failingCurve;  // 0 to 2
+    TrimBuffers expected;
+  };
+  const Case cases[] = {
+      {"the first", 0, {{0, 0}, {1, 0}, {}, {}, {}, {}, {}, {}}},
+      {"the second", 1, {{1, 0}, {1, 0}, {2}, {4}, {0}, {1}, {0, 0, 1, 1}, {0, 0, 1, 1, 0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepare(model);
+    tk::session().failCall("ProBsplinedataGet", PROTK_FAILED, readings - 3 + c.failingCurve, 1);
+    visitContours();
+    expectBuffers(c.expected, *state);
+    EXPECT_EQ(0u, outstanding("curve data"));
   }
 }
 
