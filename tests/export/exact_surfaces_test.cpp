@@ -2,13 +2,19 @@
 // colour groups with their "nurbs" objects, the surface parameters of one B-spline surface, and
 // the release of what the host handed out.
 #include "plugin/export/ExactSurfaces.h"
+#include "plugin/export/ModelTree.h"
 #include "plugin/export/PartGeometry.h"
+#include "plugin/export/SimplifiedRepresentation.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <random>
@@ -181,19 +187,25 @@ tk::Curve segment(double u0, double v0, double u1, double v1) {
   return c;
 }
 
-// Edges 1 to 4 around the unit square of surface surfaceId, each with its curve on side 0.
-std::vector<tk::Edge> squareEdges(int surfaceId) {
-  const double corners[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+// Edges firstId, firstId + 1, ... from corner to corner of a closed loop in (u, v) of surface
+// surfaceId, each with its curve on side 0 and surface 99 on side 1.
+std::vector<tk::Edge> loopEdges(int firstId, int surfaceId, std::vector<std::array<double, 2>> corners) {
   std::vector<tk::Edge> edges;
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto& from = corners[i];
+    const auto& to = corners[(i + 1) % corners.size()];
     tk::Edge e;
-    e.id = i + 1;
+    e.id = firstId + int(i);
     e.surfaceIds = {surfaceId, 99};
-    e.curves = {segment(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]),
-                std::nullopt};
+    e.curves = {segment(from[0], from[1], to[0], to[1]), std::nullopt};
     edges.push_back(e);
   }
   return edges;
+}
+
+// Edges 1 to 4 around the unit square of surface surfaceId.
+std::vector<tk::Edge> squareEdges(int surfaceId) {
+  return loopEdges(1, surfaceId, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
 }
 
 tk::Model plate(std::vector<tk::Surface> surfaces, std::vector<tk::Quilt> quilts = {},
@@ -668,6 +680,51 @@ TEST_F(ExactSurfacesTest, InterfaceDataHoldsEdgesSurfacesAndQuiltsOfThePart) {
   EXPECT_NE(PROTK_OK, ProArrayFree(&contours));
   EXPECT_EQ(1u, tk::session().takeFaults().size());
   EXPECT_EQ(PROTK_OK, ProIntfDataFree(data));
+}
+
+// ---- The golden scene ---------------------------------------------------------------------------
+
+// Every model of the small assembly with its surface 1 as the unit square patch trimmed by the
+// loop of edges 1 to 4. GRIPPER's patch is rational; LINK's has a hole (edges 5 to 8, an inner
+// contour, one edge stored against the loop) and a second interface surface, filed under
+// surface 1 by its contour.
+void giveExactSurfaces(tk::Model& model) {
+  tk::Surface& surface = model.surfaces[0];
+  surface.shape = bilinear(1);
+  surface.contours = {contour({1, 2, 3, 4})};
+  model.edges = squareEdges(1);
+  if (model.name == L"GRIPPER") surface.shape.weights = {1, 0.5, 0.5, 1};
+  if (model.name == L"LINK") {
+    std::vector<tk::Edge> hole = loopEdges(5, 1, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}});
+    hole[1].curves[0] = segment(0.75, 0.75, 0.25, 0.75);
+    hole[1].directions = {1, 0};
+    model.edges.insert(model.edges.end(), hole.begin(), hole.end());
+    surface.contours.push_back(contour({5, 6, 7, 8}, -1));
+    model.surfaces.push_back(hiddenSurface(2, 2, {contour({1, 2, 3, 4})}));
+  }
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Set VISTREL_GOLDEN_OUT to a file name to get what the walk wrote, for a look or a new golden.
+TEST_F(ExactSurfacesTest, SmallAssemblyWithExactSurfacesGivesTheGoldenScene) {
+  ProMdl top = openSmallAssembly(giveExactSurfaces);
+  ComponentPathMap<ProSimprepAction> actions;
+  TraversalContext root;
+  root.simprepActions = &actions;
+  ASSERT_TRUE(resolveSimprep(top, root));
+  state->sceneTarget.begin_group("ARM_ASSY");
+  exportModelTree(*state, top, PROTK_MODE_ASSEMBLY, root, "ARM_ASSY");
+  state->sceneTarget.end_group();
+  const std::string written = sceneText();
+
+  if (const char* out = std::getenv("VISTREL_GOLDEN_OUT")) std::ofstream(out, std::ios::binary) << written;
+  const std::string golden = readFile(VISTREL_SOURCE_DIR "/tests/export/data/small_assembly_nurbs.vrz");
+  EXPECT_EQ(golden.size(), written.size());
+  EXPECT_TRUE(golden == written) << "the walk differs from tests/export/data/small_assembly_nurbs.vrz";
 }
 
 }  // namespace

@@ -30,18 +30,22 @@ tk::Model trianglePart(const std::wstring& name, std::optional<tk::Appearance> c
   return part;
 }
 
-ProMdl openSmallAssembly() {
+ProMdl openSmallAssembly(const std::function<void(tk::Model&)>& change) {
+  auto add = [&change](tk::Model model) {
+    if (change) change(model);
+    return tk::session().addModel(std::move(model));
+  };
   const tk::Appearance red{1, 1, 0, 0}, green{1, 0, 0.6, 0}, blue{1, 0, 0, 1};
-  ProMdl gripper = tk::session().addModel(trianglePart(L"GRIPPER", red));
+  ProMdl gripper = add(trianglePart(L"GRIPPER", red));
   tk::Model basePart = trianglePart(L"BASE");
   basePart.appearance = green;
-  ProMdl base = tk::session().addModel(basePart);
-  ProMdl link = tk::session().addModel(trianglePart(L"LINK", blue));
+  ProMdl base = add(basePart);
+  ProMdl link = add(trianglePart(L"LINK", blue));
 
   tk::Model wrist =
       assemblyModel(L"WRIST_ASSY", {componentFeature(21, gripper, translationMatrix(10, 0, 0))});
   addOwnSurface(wrist, 1, 1);
-  ProMdl wristHeld = tk::session().addModel(wrist);
+  ProMdl wristHeld = add(wrist);
 
   tk::Matrix turned = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 20, 0, 0, 1};
   tk::Model top = assemblyModel(L"ARM_ASSY", {componentFeature(11, wristHeld, translationMatrix(0, 0, 50)),
@@ -59,7 +63,7 @@ ProMdl openSmallAssembly() {
   rep.defaultRule = 2;
   rep.items = {spareHidden};
   top.simpreps = {rep};
-  ProMdl held = tk::session().addModel(top);
+  ProMdl held = add(top);
   tk::session().setCurrentModel(held);
   return held;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/toolkit/session.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,4 +24,5 @@ tk::Model trianglePart(const std::wstring& name, std::optional<tk::Appearance> c
 //   13 LINK (blue surface), turned a quarter about z and moved 20 along x
 //   14 LINK again, moved -20 along x, hidden by the one simplified representation
 //   and a surface of its own; saved view FRONT.
-ProMdl openSmallAssembly();
+// change, when given, is applied to each model (parts and assemblies) before the session takes it.
+ProMdl openSmallAssembly(const std::function<void(tk::Model&)>& change = {});
