@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,19 +31,42 @@ bool emptyKey(const vistrel_win32::RegistryKey& key) {
   return key.subkeys.empty() && key.values.empty();
 }
 
-// A query into a buffer of the given byte size; the text up to its first null character and
-// never beyond the bytes returned, or empty when the query fails (a value too long for the buffer
-// among them).
-std::wstring queryText(HKEY key, const wchar_t* name, DWORD bufferBytes) {
-  std::vector<wchar_t> buffer(bufferBytes / sizeof(wchar_t));
-  DWORD size = bufferBytes;
-  if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.data()),
-                       &size) != ERROR_SUCCESS) {
-    return {};
+// One query into a buffer of exactly bytes bytes, so that a write past it shows; the status and
+// the bytes that came back.
+LONG query(HKEY key, const wchar_t* name, DWORD bytes, std::vector<unsigned char>& out) {
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[bytes]);
+  DWORD size = bytes;
+  const LONG status = RegQueryValueExW(key, name, nullptr, nullptr, buffer.get(), &size);
+  out.clear();
+  if (status == ERROR_SUCCESS) {
+    check(size <= bytes, "a query reported more bytes than its buffer holds");
+    out.assign(buffer.get(), buffer.get() + size);
   }
-  check(size <= bufferBytes, "a query reported more bytes than its buffer holds");
+  return status;
+}
+
+// The value's text as the system reads it, into a buffer of bufferBytes: up to its first null
+// character and never beyond the bytes returned; empty when the query fails (a value too long
+// for the buffer among them). On the way, the value must fit a buffer of exactly the size that a
+// query without a buffer reports, and no buffer a byte shorter.
+std::wstring queryText(HKEY key, const wchar_t* name, DWORD bufferBytes) {
+  std::vector<unsigned char> bytes;
+  DWORD needed = 0;
+  if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &needed) == ERROR_SUCCESS &&
+      needed > 0) {
+    check(query(key, name, needed - 1, bytes) == ERROR_MORE_DATA,
+          "a value was taken into a buffer too short for it");
+    check(query(key, name, needed, bytes) == ERROR_SUCCESS && bytes.size() == needed,
+          "a value did not fit the size that was reported for it");
+  }
+  if (query(key, name, bufferBytes, bytes) != ERROR_SUCCESS) return {};
   std::wstring text;
-  for (size_t i = 0; i < size / sizeof(wchar_t) && buffer[i]; ++i) text.push_back(buffer[i]);
+  for (size_t i = 0; i + sizeof(wchar_t) <= bytes.size(); i += sizeof(wchar_t)) {
+    wchar_t c;
+    std::memcpy(&c, &bytes[i], sizeof c);
+    if (c == 0) break;
+    text.push_back(c);
+  }
   return text;
 }
 

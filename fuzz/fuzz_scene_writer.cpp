@@ -94,8 +94,7 @@ class Value {
         handle_ = writer.handle(in);
         return &handle_;
       default:
-        in.fill(raw_, layoutSize(base));
-        return raw_;
+        return exact(in, layoutSize(base));
     }
   }
 
@@ -104,32 +103,40 @@ class Value {
     size_t count = in.value<uint16_t>();
     if (base == PT_STRING || base == PT_STRING_REF) {
       if (count > in.remaining()) count = in.remaining();  // at least one byte per name
+      strings_.reserve(count);
       for (size_t i = 0; i < count; ++i) strings_.push_back(in.text());
-      for (const std::string& s : strings_) pointers_.push_back(s.c_str());
-      array_.data = pointers_.data();
+      pointers_.reset(new const char*[count]);
+      for (size_t i = 0; i < count; ++i) pointers_[i] = strings_[i].c_str();
+      array_.data = pointers_.get();
     } else if (base == PT_SHADER_REF) {
       if (count > in.remaining()) count = in.remaining();
-      for (size_t i = 0; i < count; ++i) handles_.push_back(writer.handle(in));
-      array_.data = handles_.data();
+      handles_.reset(new orvScene_buffer*[count]);
+      for (size_t i = 0; i < count; ++i) handles_[i] = writer.handle(in);
+      array_.data = handles_.get();
     } else {
       const size_t size = layoutSize(base) ? layoutSize(base) : 4;
       if (count > in.remaining() / size) count = in.remaining() / size;
-      words_.resize((count * size + 7) / 8 + 1);  // 8-byte aligned, never empty
-      in.fill(words_.data(), count * size);
-      array_.data = words_.data();
+      array_.data = exact(in, count * size);
     }
     array_.count = static_cast<uint32_t>(count);
     return &array_;
   }
 
-  alignas(8) unsigned char raw_[128] = {};
+  // Exactly n bytes from the input on the heap (malloc's alignment suits every layout), so that
+  // the sanitizer sees a read even one byte past the value.
+  const void* exact(FuzzInput& in, size_t n) {
+    bytes_.reset(new unsigned char[n]);
+    in.fill(bytes_.get(), n);
+    return bytes_.get();
+  }
+
+  std::unique_ptr<unsigned char[]> bytes_;
   std::string text_;
   const char* textPointer_ = nullptr;
   orvScene_buffer* handle_ = nullptr;
-  std::vector<uint64_t> words_;
   std::vector<std::string> strings_;
-  std::vector<const char*> pointers_;
-  std::vector<orvScene_buffer*> handles_;
+  std::unique_ptr<const char*[]> pointers_;
+  std::unique_ptr<orvScene_buffer*[]> handles_;
   orvParamArray array_ = {nullptr, 0};
 };
 
