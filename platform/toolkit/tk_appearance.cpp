@@ -2,9 +2,9 @@
 #include "platform/toolkit/pro_appearance.h"
 
 #include "platform/toolkit/tk_call_gate.h"
+#include "platform/toolkit/tk_geometry.h"
 #include "platform/toolkit/tk_handles.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -32,8 +32,7 @@ int prodb_get_surface_props(ProMdl owner, int itemType, int itemId, int flags,
   if (!tk::knownModel(owner, __func__)) return PROTK_BAD_INPUTS;
   if (itemType == PROTK_ITEM_PART_APPEARANCE && itemId == -1) return fill(owner->appearance, props);
   if (itemType != PROTK_ITEM_SURFACE) return PROTK_BAD_INPUTS;
-  auto surface = std::find_if(owner->surfaces.begin(), owner->surfaces.end(),
-                              [&](const tk::Surface& s) { return s.id == itemId; });
-  if (surface == owner->surfaces.end()) return PROTK_NOT_FOUND;
+  const tk::Surface* surface = tk::findSurface(*owner, itemId);
+  if (!surface) return PROTK_NOT_FOUND;
   return fill(surface->appearance, props);
 }

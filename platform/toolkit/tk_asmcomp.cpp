@@ -3,8 +3,7 @@
 
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_handles.h"
-
-#include <algorithm>
+#include "platform/toolkit/tk_paths.h"
 
 namespace {
 
@@ -29,11 +28,8 @@ ProError ProAsmcomppathTrfGet(ProAsmcomppath* path, int toTopModel, ProMatrix ma
   tk::Matrix toTop = tk::kIdentity;
   ProMdl level = path->owner;
   for (int i = 0; i < path->table_num; ++i) {
-    const int id = path->comp_id_table[i];
-    auto feature = std::find_if(
-        level->features.begin(), level->features.end(),
-        [&](const tk::Feature& f) { return f.id == id && f.type == PROTK_FEAT_COMPONENT; });
-    if (feature == level->features.end() || !feature->component) return PROTK_NOT_FOUND;
+    const tk::Feature* feature = tk::componentFeature(*level, path->comp_id_table[i]);
+    if (!feature || !feature->component) return PROTK_NOT_FOUND;
     if (!tk::knownModel(feature->component, __func__)) return PROTK_BAD_INPUTS;
     toTop = product(feature->placement, toTop);
     level = feature->component;

@@ -4,6 +4,7 @@
 
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_geometry.h"
+#include "platform/toolkit/tk_visit.h"
 
 #include <vector>
 
@@ -20,31 +21,6 @@ bool knownContour(ProContour contour, const char* function) {
   return false;
 }
 
-bool knownEdge(ProEdge edge, const char* function) {
-  if (!edge) return false;
-  const tk::Model* model = edge->model;
-  if (model && tk::session().holds(model)) {
-    const std::vector<tk::Edge>& edges = model->edges;
-    if (edge >= edges.data() && edge < edges.data() + edges.size()) return true;
-  }
-  tk::session().reportFault(std::string(function) + " of an edge the session does not hold");
-  return false;
-}
-
-template <class Handle, class Action, class Filter>
-ProError visit(const std::vector<Handle>& items, Action action, Filter filter, void* data) {
-  for (Handle item : items) {
-    if (filter) {
-      ProError answer = filter(item, data);
-      if (answer == PROTK_SKIP) continue;
-      if (answer != PROTK_OK) return answer;
-    }
-    ProError answer = action(item, PROTK_OK, data);
-    if (answer != PROTK_OK) return answer;
-  }
-  return PROTK_OK;
-}
-
 }  // namespace
 
 ProError ProSurfaceContourVisit(ProSurface surface, ProVisitContourAction action,
@@ -53,7 +29,7 @@ ProError ProSurfaceContourVisit(ProSurface surface, ProVisitContourAction action
   if (!action || !tk::knownSurface(surface, __func__)) return PROTK_BAD_INPUTS;
   std::vector<ProContour> contours;
   for (tk::Contour& contour : surface->contours) contours.push_back(&contour);
-  return visit(contours, action, filter, data);
+  return tk::visitItems(contours, action, filter, data);
 }
 
 ProError ProContourTraversalGet(ProContour contour, int* traversal) {
@@ -80,12 +56,12 @@ ProError ProContourEdgeVisit(ProSurface surface, ProContour contour, ProVisitEdg
         edges.push_back(const_cast<tk::Edge*>(&edge));
         break;
       }
-  return visit(edges, action, filter, data);
+  return tk::visitItems(edges, action, filter, data);
 }
 
 ProError ProEdgeIdGet(ProEdge edge, int* id) {
   TK_ENTER();
-  if (!id || !knownEdge(edge, __func__)) return PROTK_BAD_INPUTS;
+  if (!id || !tk::knownEdge(edge, __func__)) return PROTK_BAD_INPUTS;
   *id = edge->id;
   return PROTK_OK;
 }

@@ -23,11 +23,7 @@ const char* const kCurvedataKind = "curve data";
 void deleteCurvedata(void* record) { delete static_cast<tk::Curvedata*>(record); }
 
 tk::Curvedata* live(ProCurvedata* record, const char* function) {
-  if (!record) return nullptr;
-  const tk::Ledger::Entry* entry = tk::session().ledger().find(record);
-  if (entry && entry->kind == kCurvedataKind) return record;
-  tk::session().reportFault(std::string(function) + " of a pointer that is no live " + kCurvedataKind);
-  return nullptr;
+  return tk::session().ledger().isLive(record, kCurvedataKind, function) ? record : nullptr;
 }
 
 void dropAdopted(tk::Curvedata& record) {

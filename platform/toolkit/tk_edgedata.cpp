@@ -20,11 +20,7 @@ const char* const kEdgedataKind = "edge data";
 void deleteEdgedata(void* record) { delete static_cast<tk::Edgedata*>(record); }
 
 tk::Edgedata* live(ProEdgedata* record, const char* function) {
-  if (!record) return nullptr;
-  const tk::Ledger::Entry* entry = tk::session().ledger().find(record);
-  if (entry && entry->kind == kEdgedataKind) return record;
-  tk::session().reportFault(std::string(function) + " of a pointer that is no live " + kEdgedataKind);
-  return nullptr;
+  return tk::session().ledger().isLive(record, kEdgedataKind, function) ? record : nullptr;
 }
 
 }  // namespace

@@ -4,9 +4,6 @@
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_text.h"
 
-#include <algorithm>
-#include <cwchar>
-
 namespace {
 
 ProError runFileBox(const char* function, const wchar_t* title, const wchar_t* filter,
@@ -18,11 +15,7 @@ ProError runFileBox(const char* function, const wchar_t* title, const wchar_t* f
                          tk::boundedText(startFolder, PROTK_PATH_SIZE, function, "start folder"),
                          tk::boundedText(startName, PROTK_FILE_NAME_SIZE, function, "start name")});
   tk::FileBoxAnswer answer = session.takeFileBoxAnswer().value_or(tk::FileBoxAnswer::cancel());
-  if (answer.path) {
-    size_t length = std::min<size_t>(answer.path->size(), PROTK_PATH_SIZE - 1);
-    std::wmemcpy(result, answer.path->c_str(), length);
-    result[length] = L'\0';
-  }
+  if (answer.path) tk::copyText(*answer.path, result, PROTK_PATH_SIZE);
   return answer.status;
 }
 

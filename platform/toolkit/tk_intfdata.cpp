@@ -10,7 +10,6 @@
 #include "platform/toolkit/tk_handles.h"
 #include "platform/toolkit/tk_surfacedata.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -46,17 +45,9 @@ void deleteQuiltdata(void* record) {
 }
 
 tk::Intfdata* live(const ProIntfData* record, const char* function) {
-  if (!record) return nullptr;
-  const tk::Ledger::Entry* entry = tk::session().ledger().find(record);
-  if (entry && entry->kind == kIntfdataKind) return const_cast<tk::Intfdata*>(record);
-  tk::session().reportFault(std::string(function) + " of a pointer that is no live " + kIntfdataKind);
-  return nullptr;
-}
-
-bool inAnyQuilt(const tk::Model& model, int surfaceId) {
-  for (const tk::Quilt& quilt : model.quilts)
-    if (std::count(quilt.surfaceIds.begin(), quilt.surfaceIds.end(), surfaceId)) return true;
-  return false;
+  return tk::session().ledger().isLive(record, kIntfdataKind, function)
+             ? const_cast<tk::Intfdata*>(record)
+             : nullptr;
 }
 
 int interfaceIdOf(const tk::Surface& surface) { return surface.interfaceId.value_or(surface.id); }
@@ -115,7 +106,7 @@ ProError ProPartToProIntfData(ProMdl part, const ProIntfDataOptions* options, Pr
   held->edges = part->edges;
   for (tk::Edge& edge : held->edges) edge.model = nullptr;  // copies, no longer the model's
   for (const tk::Surface& surface : part->surfaces)
-    if (!inAnyQuilt(*part, surface.id))
+    if (!tk::inAnyQuilt(*part, surface.id))
       held->surfaces.push_back(tk::newSurfacedata(surface, interfaceIdOf(surface), __func__));
   for (const tk::Quilt& quilt : part->quilts) {
     tk::QuiltCopy copy{quilt.id, {}};

@@ -80,6 +80,14 @@ const Ledger::Entry* Ledger::find(const void* block) const {
   return &found->second;
 }
 
+bool Ledger::isLive(const void* block, const std::string& kind, const char* function) const {
+  if (!block) return false;
+  const Entry* entry = find(block);
+  if (entry && entry->kind == kind) return true;
+  session().reportFault(std::string(function) + " of a pointer that is no live " + kind);
+  return false;
+}
+
 std::vector<std::string> Ledger::outstanding() const {
   std::vector<std::string> lines;
   for (const auto& [block, entry] : entries_) {

@@ -38,6 +38,9 @@ class Ledger {
   void releaseHost(void* block);
   // The live entry of a block, or null (unknown or freed).
   const Entry* find(const void* block) const;
+  // True for a live block of that kind; false for null, and for any other pointer with a fault
+  // reported on behalf of function.
+  bool isLive(const void* block, const std::string& kind, const char* function) const;
   std::vector<std::string> outstanding() const;
   // Frees every block, live or freed.
   void clear();

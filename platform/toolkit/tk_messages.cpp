@@ -4,10 +4,8 @@
 
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_message_file.h"
+#include "platform/toolkit/tk_text.h"
 #include "platform/toolkit/tk_utf8.h"
-
-#include <algorithm>
-#include <cwchar>
 
 ProError ProMessageToBuffer(ProLine buffer, const wchar_t* messageFile, const char* key) {
   TK_ENTER();
@@ -19,8 +17,6 @@ ProError ProMessageToBuffer(ProLine buffer, const wchar_t* messageFile, const ch
   tk::MessageFile file = tk::parseMessageFile(*content);
   auto found = file.texts.find(key);
   if (found == file.texts.end()) return PROTK_NOT_FOUND;
-  size_t length = std::min<size_t>(found->second.size(), PROTK_LINE_SIZE - 1);
-  std::wmemcpy(buffer, found->second.c_str(), length);
-  buffer[length] = L'\0';
+  tk::copyText(found->second, buffer, PROTK_LINE_SIZE);
   return PROTK_OK;
 }

@@ -3,9 +3,7 @@
 
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_handles.h"
-
-#include <algorithm>
-#include <cwchar>
+#include "platform/toolkit/tk_text.h"
 
 namespace tk {
 
@@ -35,9 +33,7 @@ ProError ProModeCurrentGet(int* mode) {
 ProError ProMdlNameGet(ProMdl model, ProName name) {
   TK_ENTER();
   if (!name || !tk::knownModel(model, __func__)) return PROTK_BAD_INPUTS;
-  size_t length = std::min<size_t>(model->name.size(), PROTK_NAME_SIZE - 1);
-  std::wmemcpy(name, model->name.c_str(), length);
-  name[length] = L'\0';
+  tk::copyText(model->name, name, PROTK_NAME_SIZE);
   return PROTK_OK;
 }
 

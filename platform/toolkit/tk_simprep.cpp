@@ -5,9 +5,9 @@
 #include "platform/toolkit/tk_blocks.h"
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_handles.h"
+#include "platform/toolkit/tk_text.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -85,8 +85,7 @@ ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data) {
   for (int i = 0; i < count; ++i) items[i] = itemOf(found->items[i]);
 
   auto* made = new ProSimprepdata{};
-  const size_t nameLength = std::min<size_t>(found->name.size(), PROTK_NAME_SIZE - 1);
-  std::wmemcpy(made->name, found->name.c_str(), nameLength);
+  tk::copyText(found->name, made->name, PROTK_NAME_SIZE);
   made->defaultRule = found->defaultRule;
   made->items = items;
   tk::session().ledger().track(made, kSimprepDataKind, __func__, tk::Owner::Caller, deleteData,

@@ -5,6 +5,7 @@
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_geometry.h"
 #include "platform/toolkit/tk_handles.h"
+#include "platform/toolkit/tk_visit.h"
 
 #include <algorithm>
 
@@ -33,27 +34,6 @@ bool knownElement(const Item* item, const std::vector<Item> Model::*container, c
   return false;
 }
 
-// The shared rules of the three visits.
-template <class Handle, class Action, class Filter>
-ProError visit(const std::vector<Handle>& items, Action action, Filter filter, void* data) {
-  for (Handle item : items) {
-    if (filter) {
-      ProError answer = filter(item, data);
-      if (answer == PROTK_SKIP) continue;
-      if (answer != PROTK_OK) return answer;
-    }
-    ProError answer = action(item, PROTK_OK, data);
-    if (answer != PROTK_OK) return answer;
-  }
-  return PROTK_OK;
-}
-
-bool inAnyQuilt(const Model& model, int surfaceId) {
-  for (const Quilt& quilt : model.quilts)
-    if (std::count(quilt.surfaceIds.begin(), quilt.surfaceIds.end(), surfaceId)) return true;
-  return false;
-}
-
 }  // namespace
 
 const Surface* findSurface(const Model& model, int id) { return findById(model.surfaces, id); }
@@ -61,12 +41,22 @@ const Quilt* findQuilt(const Model& model, int id) { return findById(model.quilt
 const Feature* findFeature(const Model& model, int id) { return findById(model.features, id); }
 const Layer* findLayer(const Model& model, int id) { return findById(model.layers, id); }
 
+bool inAnyQuilt(const Model& model, int surfaceId) {
+  for (const Quilt& quilt : model.quilts)
+    if (std::count(quilt.surfaceIds.begin(), quilt.surfaceIds.end(), surfaceId)) return true;
+  return false;
+}
+
 bool knownSurface(ProSurface surface, const char* function) {
   return knownElement<Surface>(surface, &Model::surfaces, "a surface", function);
 }
 
 bool knownQuilt(ProQuilt quilt, const char* function) {
   return knownElement<Quilt>(quilt, &Model::quilts, "a quilt", function);
+}
+
+bool knownEdge(ProEdge edge, const char* function) {
+  return knownElement<Edge>(edge, &Model::edges, "an edge", function);
 }
 
 bool knownItem(const ProModelitem* item, const char* function) {
@@ -91,7 +81,7 @@ ProError ProSolidSurfaceVisit(ProMdl model, ProVisitSurfaceAction action,
   std::vector<ProSurface> surfaces;
   for (tk::Surface& surface : model->surfaces)
     if (!tk::inAnyQuilt(*model, surface.id)) surfaces.push_back(&surface);
-  return tk::visit(surfaces, action, filter, data);
+  return tk::visitItems(surfaces, action, filter, data);
 }
 
 ProError ProSolidQuiltVisit(ProMdl model, ProVisitQuiltAction action, ProVisitQuiltFilter filter,
@@ -100,7 +90,7 @@ ProError ProSolidQuiltVisit(ProMdl model, ProVisitQuiltAction action, ProVisitQu
   if (!action || !tk::knownModel(model, __func__)) return PROTK_BAD_INPUTS;
   std::vector<ProQuilt> quilts;
   for (tk::Quilt& quilt : model->quilts) quilts.push_back(&quilt);
-  return tk::visit(quilts, action, filter, data);
+  return tk::visitItems(quilts, action, filter, data);
 }
 
 ProError ProQuiltSurfaceVisit(ProQuilt quilt, ProVisitSurfaceAction action,
@@ -112,7 +102,7 @@ ProError ProQuiltSurfaceVisit(ProQuilt quilt, ProVisitSurfaceAction action,
   for (int id : quilt->surfaceIds)
     if (const tk::Surface* surface = tk::findSurface(model, id))
       surfaces.push_back(const_cast<tk::Surface*>(surface));
-  return tk::visit(surfaces, action, filter, data);
+  return tk::visitItems(surfaces, action, filter, data);
 }
 
 ProError ProSurfaceIdGet(ProSurface surface, int* id) {

@@ -39,11 +39,7 @@ void deleteSurfacedata(void* record) { delete static_cast<tk::Surfacedata*>(reco
 void deleteGeomitemdata(void* record) { delete static_cast<ProGeomitemdata*>(record); }
 
 const tk::Surfacedata* live(const ProSurfacedata* record, const char* function) {
-  if (!record) return nullptr;
-  const tk::Ledger::Entry* entry = tk::session().ledger().find(record);
-  if (entry && entry->kind == kSurfacedataKind) return record;
-  tk::session().reportFault(std::string(function) + " of a pointer that is no live " + kSurfacedataKind);
-  return nullptr;
+  return tk::session().ledger().isLive(record, kSurfacedataKind, function) ? record : nullptr;
 }
 
 // A host-owned toolkit array of the record, holding values.

@@ -38,11 +38,7 @@ void deleteTessellation(void* t) { delete static_cast<tk::Tessellation*>(t); }
 // The live record behind a handle, or null with a fault reported.
 template <class Record>
 Record* live(Record* record, const char* kind, const char* function) {
-  if (!record) return nullptr;
-  const tk::Ledger::Entry* entry = tk::session().ledger().find(record);
-  if (entry && entry->kind == kind) return record;
-  tk::session().reportFault(std::string(function) + " of a pointer that is no live " + kind);
-  return nullptr;
+  return tk::session().ledger().isLive(record, kind, function) ? record : nullptr;
 }
 
 // A toolkit array holding the elements, or null when the tessellation lacks the array.

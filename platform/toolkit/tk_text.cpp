@@ -2,6 +2,8 @@
 
 #include "platform/toolkit/session.h"
 
+#include <algorithm>
+#include <cwchar>
 
 namespace tk {
 
@@ -14,6 +16,12 @@ std::wstring boundedText(const wchar_t* text, size_t capacity, const char* funct
     session().reportFault(std::string(function) + ": " + what + " not terminated within " +
                           std::to_string(capacity) + " characters");
   return std::wstring(text, length);
+}
+
+void copyText(const std::wstring& text, wchar_t* buffer, size_t capacity) {
+  const size_t length = std::min(text.size(), capacity - 1);
+  std::wmemcpy(buffer, text.c_str(), length);
+  buffer[length] = L'\0';
 }
 
 }  // namespace tk

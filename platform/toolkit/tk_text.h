@@ -15,4 +15,8 @@ constexpr size_t kTextLimit = 4096;
 std::wstring boundedText(const wchar_t* text, size_t capacity, const char* function,
                          const char* what);
 
+// The host's copy of a text into a buffer of `capacity` characters (at least 1): as much as fits
+// before the terminator.
+void copyText(const std::wstring& text, wchar_t* buffer, size_t capacity);
+
 }  // namespace tk

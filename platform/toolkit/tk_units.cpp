@@ -3,9 +3,7 @@
 
 #include "platform/toolkit/tk_call_gate.h"
 #include "platform/toolkit/tk_handles.h"
-
-#include <algorithm>
-#include <cwchar>
+#include "platform/toolkit/tk_text.h"
 
 ProError ProMdlPrincipalunitsystemGet(ProMdl model, ProUnitsystem* system) {
   TK_ENTER();
@@ -19,9 +17,7 @@ ProError ProUnitsystemUnitGet(ProUnitsystem* system, int type, ProUnit* unit) {
   if (!system || !unit || !tk::knownModel(system->owner, __func__)) return PROTK_BAD_INPUTS;
   const std::wstring& name = system->owner->lengthUnit;
   if (type != PROTK_UNIT_LENGTH || name.empty()) return PROTK_NOT_FOUND;
-  const size_t length = std::min<size_t>(name.size(), PROTK_NAME_SIZE - 1);
   unit->owner = system->owner;
-  std::wmemcpy(unit->name, name.c_str(), length);
-  unit->name[length] = L'\0';
+  tk::copyText(name, unit->name, PROTK_NAME_SIZE);
   return PROTK_OK;
 }

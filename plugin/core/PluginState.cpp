@@ -44,3 +44,21 @@ void PluginState::setTessellationQuality(float quality) {
 void PluginState::restoreTessellationQuality() {
   settings.tessellationQuality = previousTessellationQuality;
 }
+
+void PluginState::emptyMeshBuffers() {
+  meshVertices.clear();
+  meshNormals.clear();
+  meshUvs.clear();
+  meshTriangles.clear();
+}
+
+void PluginState::emptyTrimBuffers() {
+  trimNedges.clear();
+  trimInside.clear();
+  edgeOrder.clear();
+  edgeNknots.clear();
+  edgeMin.clear();
+  edgeMax.clear();
+  edgeKnot.clear();
+  edgeUvw.clear();
+}

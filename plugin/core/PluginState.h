@@ -71,6 +71,8 @@ class PluginState {
 
   // Mesh of the triangle object being built, and the trim curves of the current exact surface.
   // Emptying them keeps their storage, so they grow to the largest part and are then reused.
+  void emptyMeshBuffers();  // the four mesh buffers
+  void emptyTrimBuffers();  // the eight trim buffers
   std::vector<float> meshVertices;    // x, y, z per vertex
   std::vector<float> meshNormals;     // x, y, z per vertex
   std::vector<float> meshUvs;         // u, v per vertex

@@ -4,3 +4,5 @@
 #include <array>
 
 using Transform = std::array<double, 16>;
+
+constexpr Transform kIdentityTransform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -2,17 +2,16 @@
 #include "plugin/core/PluginState.h"
 #include "plugin/export/Transform.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
-
-const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // The view's orientation matrix; the identity when the host cannot give it.
 void readViewMatrix(ProMdl model, ProView view, double out[16]) {
   ProMatrix matrix;
   if (ProViewMatrixGet(model, view, matrix) != PROTK_OK) {
-    for (int i = 0; i < 16; ++i) out[i] = identity[i];
+    std::copy(kIdentityTransform.begin(), kIdentityTransform.end(), out);
     return;
   }
   for (int i = 0; i < 16; ++i) out[i] = matrix[i / 4][i % 4];
@@ -33,7 +32,7 @@ void narrowViewName(const ProLine wide, char (&name)[128]) {
 void writeCamera(orvScene_target& target, const double view[16], const char* name) {
   double camera[16];
   if (!invertTransform(view, camera))
-    for (int i = 0; i < 16; ++i) camera[i] = identity[i];
+    std::copy(kIdentityTransform.begin(), kIdentityTransform.end(), camera);
   camera[12] = camera[13] = camera[14] = 0.0;
 
   target.begin_camera_with_environment(name);

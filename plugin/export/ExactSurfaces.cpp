@@ -10,7 +10,7 @@
 namespace {
 
 // The one representation asked of the host: bits 0 and 1 of the first word, 2 and 2.
-constexpr ProIntfDataOptions IntfDataOptions = {0x3, 2, 2};
+constexpr ProIntfDataOptions kIntfDataOptions = {0x3, 2, 2};
 
 constexpr uint32_t kExactColourGroupFlags = 66560;  // 0x10400
 
@@ -24,17 +24,6 @@ int idOf(const ProSurfacedata* surface) {
   int id = 0;
   ProSurfacedataFieldsGet(surface, &type, uvMin, uvMax, &orientation, &shape, &id);
   return id;
-}
-
-void emptyTrimBuffers(PluginState* state) {
-  state->trimNedges.clear();
-  state->trimInside.clear();
-  state->edgeOrder.clear();
-  state->edgeNknots.clear();
-  state->edgeMin.clear();
-  state->edgeMax.clear();
-  state->edgeKnot.clear();
-  state->edgeUvw.clear();
 }
 
 void fileById(ProSurfacedata* surface, const SurfaceCollection& collection, ExactSurfaces* exact) {
@@ -89,7 +78,7 @@ void fileQuiltSurfaces(const SurfaceCollection& collection, ExactSurfaces* exact
 void readExactSurfaces(ProMdl part, const SurfaceCollection& collection, ExactSurfaces* exact) {
   ProIntfDataAlloc(&exact->interfaceData);
   if (!exact->interfaceData ||
-      ProPartToProIntfData(part, &IntfDataOptions, exact->interfaceData) != PROTK_OK)
+      ProPartToProIntfData(part, &kIntfDataOptions, exact->interfaceData) != PROTK_OK)
     return;
   indexEdges(exact);
   fileInterfaceSurfaces(collection, exact);
@@ -115,7 +104,7 @@ void writeExactSurfaces(PluginState* state, const ExactSurfaces& exact,
 
   orvScene_api* api = state->sceneTarget.get_api();
   for (const ProSurfacedata* surfaceData : filed->second) {
-    emptyTrimBuffers(state);
+    state->emptyTrimBuffers();
     if (!surfaceData) continue;
 
     // The trims always come from the contours of the collected surface, whatever brought the

@@ -13,8 +13,6 @@
 
 namespace {
 
-const Transform kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 // The frame file as a run of words and numbers separated by white space, read the way the C
 // library scans "%255s", "%d" and "%f": white space before each is skipped and the character
 // that ends a number stays unread. The stream is read in blocks, so that a long animation costs
@@ -161,7 +159,7 @@ bool readRecord(FrameFileScanner& scanner, ProAsmcomppath* path, Transform* plac
         return false;
     read.table_num = count;
 
-    Transform matrix = kIdentity;
+    Transform matrix = kIdentityTransform;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 3; ++column) {
             float value = 0.0f;
@@ -258,7 +256,7 @@ void writeComponentAnimation(PluginState* state, ProAsmcomppath componentPath,
         placement[i] = host[i / 4][i % 4];
     Transform inverse;
     if (!invertTransform(placement.data(), inverse.data()))
-        inverse = kIdentity;
+        inverse = kIdentityTransform;
 
     orvScene_api* api = state->sceneTarget.get_api();
     api->begin_animation("fbx_animation", name);

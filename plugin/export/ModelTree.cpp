@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr Transform kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
 // The host's part modes 1 and 2 and its assembly mode write the model's own surfaces.
 bool writesOwnSurfaces(int32_t mode) { return mode == 1 || mode == 2 || mode == PROTK_MODE_ASSEMBLY; }
 
@@ -19,7 +17,7 @@ void exportModelTree(PluginState& state, ProMdl topModel, int32_t mode, Traversa
   state.exportCameras(topModel);
 
   root.model = topModel;
-  root.inverseGroupTransform = kIdentity;
+  root.inverseGroupTransform = kIdentityTransform;
   root.componentVersions = &state.componentVersions;
   root.componentPath = ProAsmcomppath{topModel, {}, 0};  // what the host gives, should it fail
   ProAsmcomppathInit(topModel, nullptr, 0, &root.componentPath);
@@ -31,7 +29,7 @@ void exportModelTree(PluginState& state, ProMdl topModel, int32_t mode, Traversa
     const bool hasAppearance =
         prodb_get_surface_props(topModel, PROTK_ITEM_PART_APPEARANCE, -1, 0, &appearance) == 1;
     exportPartGeometry(&state, topModel, root.componentPath, root.componentPath,
-                       hasAppearance ? &appearance : nullptr, std::move(name), kIdentity.data(),
-                       true);
+                       hasAppearance ? &appearance : nullptr, std::move(name),
+                       kIdentityTransform.data(), true);
   }
 }

@@ -13,33 +13,6 @@ namespace {
 
 constexpr uint32_t kPartGroupFlags = 1024;
 
-void emptyMeshBuffers(PluginState* state) {
-  state->meshVertices.clear();
-  state->meshNormals.clear();
-  state->meshUvs.clear();
-  state->meshTriangles.clear();
-}
-
-void emptyTrimBuffers(PluginState* state) {
-  state->trimNedges.clear();
-  state->trimInside.clear();
-  state->edgeOrder.clear();
-  state->edgeNknots.clear();
-  state->edgeMin.clear();
-  state->edgeMax.clear();
-  state->edgeKnot.clear();
-  state->edgeUvw.clear();
-}
-
-// The surfaces of the model that pass the surface filter, then those of its visible quilts.
-SurfaceCollection collectVisibleSurfaces(ProMdl model) {
-  SurfaceCollection collection;
-  collection.owner = model;
-  ProSolidSurfaceVisit(model, collectSurface, filterVisibleSurface, &collection);
-  ProSolidQuiltVisit(model, collectQuiltSurfaces, filterVisibleQuilt, &collection);
-  return collection;
-}
-
 // One triangle object per colour, in MaterialKeyLess order; a colour whose surfaces gave no
 // vertex or no triangle writes nothing. With exact surfaces (not null) each colour is a nested
 // group that also holds the "nurbs" objects of its tessellated surfaces.
@@ -50,7 +23,7 @@ void writeColourGroups(PluginState* state, const SurfaceCollection& collection,
   const double quality = state->settings.tessellationQuality;
   for (const auto& [key, indices] : groups) {
     if (exact) beginExactColourGroup(state, partName);
-    emptyMeshBuffers(state);
+    state->emptyMeshBuffers();
     int vertexOffset = 0;
     for (int index : indices) {
       ProTessellation tessellation =
@@ -108,7 +81,7 @@ void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath compone
     target->end_group();
   }
 
-  emptyMeshBuffers(state);
-  emptyTrimBuffers(state);
+  state->emptyMeshBuffers();
+  state->emptyTrimBuffers();
   if (input) ProSurfacetessellationinputFree(input);
 }

@@ -28,6 +28,14 @@ int layerStatusOf(int itemType, int id, ProMdl owner) {
 
 }  // namespace
 
+SurfaceCollection collectVisibleSurfaces(ProMdl model) {
+  SurfaceCollection collection;
+  collection.owner = model;
+  ProSolidSurfaceVisit(model, collectSurface, filterVisibleSurface, &collection);
+  ProSolidQuiltVisit(model, collectQuiltSurfaces, filterVisibleQuilt, &collection);
+  return collection;
+}
+
 ProError filterVisibleSurface(ProSurface surface, void* data) {
   auto* collection = static_cast<SurfaceCollection*>(data);
   ProGeomitem item{};

@@ -12,6 +12,9 @@ struct SurfaceCollection {
   ProMdl owner = nullptr;  // the model being written
 };
 
+// The surfaces of the model that pass the surface filter, then those of its visible quilts.
+SurfaceCollection collectVisibleSurfaces(ProMdl model);
+
 // Visit callbacks; the app data of each is the SurfaceCollection.
 // A surface is left out when its feature is not active, it is inactive, or it belongs to a datum
 // quilt feature.

@@ -22,5 +22,5 @@ struct TraversalContext {
   // The chosen representation's actions by component path; owned by the output run.
   ComponentPathMap<ProSimprepAction>* simprepActions = nullptr;
   // Inverse of this level's transform in the top model.
-  Transform inverseGroupTransform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  Transform inverseGroupTransform = kIdentityTransform;
 };
