@@ -15,17 +15,6 @@
 
 namespace {
 
-const Transform kUnit = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-Transform moved(double x, double y, double z)
-{
-    Transform m = kUnit;
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
 ProAsmcomppath pathOf(const std::vector<int>& ids, ProMdl owner = nullptr)
 {
     ProAsmcomppath path = {};
@@ -180,8 +169,8 @@ protected:
     }
 };
 
-const std::string kRows1 = rows(moved(1, 0, 0));
-const std::string kRows2 = rows(moved(2, 0, 0));
+const std::string kRows1 = rows(translationMatrix(1, 0, 0));
+const std::string kRows2 = rows(translationMatrix(2, 0, 0));
 const std::string kHeader = header(2);
 // Component 5 moving over two frames, after which the reading must still find it.
 const std::string kTail = frame(1) + "Part: 1 (5)" + kRows1 + frame(2) + "Part: 1 (5)" + kRows2;
@@ -274,7 +263,7 @@ TEST_F(AnimationTest, ReadsPlacementsAsFourRowsOfThree)
     const std::vector<Transform>& track = state->animationTracks.begin()->second;
     ASSERT_EQ(2u, track.size());
     EXPECT_EQ((Transform{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12.5, 1}), track[0]);
-    EXPECT_EQ(moved(1, 0, 0), track[1]);
+    EXPECT_EQ(translationMatrix(1, 0, 0), track[1]);
     // Placements pass through float.
     read(kHeader + frame(1) + "Part: 1 (5) 0.1 0 0 0 1 0 0 0 1 0 0 0\n" + frame(2) + "Part: 1 (5)" + kRows1);
     EXPECT_EQ(static_cast<double>(0.1f), state->animationTracks.begin()->second[0][0]);
@@ -316,7 +305,7 @@ TEST_F(AnimationTest, DropsStillTracks)
 TEST_F(AnimationTest, WritesTheBlockRelativeToTheCurrentPlacement)
 {
     ProMdl arm = assemblyWithBracket(translationMatrix(10, 20, 30));
-    read(frameFile(3, {{{{7}, moved(11, 22, 33)}}, {{{7}, moved(12, 24, 36)}}}));
+    read(frameFile(3, {{{{7}, translationMatrix(11, 22, 33)}}, {{{7}, translationMatrix(12, 24, 36)}}}));
     writeBracket(arm);
 
     const std::string timestamps("\x01\x02\x03i\x03\0\0\0" "\0\0\0\0" "\x28\0\0\0" "\x50\0\0\0", 20);
@@ -346,14 +335,16 @@ TEST_F(AnimationTest, MakesEachFrameRelativeToThePlacement)
     tk::Matrix flat = tk::kIdentity;
     flat[0] = 0;
     const PlacementCase cases[] = {
-        {"translation", translationMatrix(10, 20, 30), false, moved(11, 22, 33), moved(1, 2, 3)},
+        {"translation", translationMatrix(10, 20, 30), false, translationMatrix(11, 22, 33),
+         translationMatrix(1, 2, 3)},
         // The frame equal to the placement comes out as the identity.
         {"rotation and translation", turned, false, Transform{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1},
-         kUnit},
-        {"rotation and translation, moved frame", turned, false, moved(1, 0, 0),
+         kIdentityTransform},
+        {"rotation and translation, moved frame", turned, false, translationMatrix(1, 0, 0),
          Transform{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -20, 9, -30, 1}},
-        {"placement without an inverse", flat, false, moved(4, 5, 6), moved(4, 5, 6)},
-        {"placement the host cannot give", translationMatrix(10, 20, 30), true, moved(4, 5, 6), moved(4, 5, 6)},
+        {"placement without an inverse", flat, false, translationMatrix(4, 5, 6), translationMatrix(4, 5, 6)},
+        {"placement the host cannot give", translationMatrix(10, 20, 30), true, translationMatrix(4, 5, 6),
+         translationMatrix(4, 5, 6)},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,7 +352,7 @@ TEST_F(AnimationTest, MakesEachFrameRelativeToThePlacement)
         ProMdl arm = assemblyWithBracket(c.placement);
         if (c.hostFails)
             tk::session().failCall("ProAsmcomppathTrfGet", PROTK_FAILED, 0, 1);
-        read(frameFile(2, {{{{7}, c.frame}}, {{{7}, moved(100, 0, 0)}}}));
+        read(frameFile(2, {{{{7}, c.frame}}, {{{7}, translationMatrix(100, 0, 0)}}}));
         writeBracket(arm);
         const std::vector<Transform> matrices = matricesIn(sceneText());
         ASSERT_EQ(2u, matrices.size());
@@ -377,7 +368,7 @@ TEST_F(AnimationTest, HundredFramesOfOneMovingAndOneStillComponent)
     ProMdl arm = openModel(assemblyModel(L"arm", {componentFeature(7, bracket), componentFeature(8, base)}));
     std::vector<std::vector<std::pair<std::vector<int>, Transform>>> frames;
     for (int f = 0; f < 100; ++f)
-        frames.push_back({{{7}, moved(f, 0, 0)}, {{8}, moved(5, 5, 5)}});
+        frames.push_back({{{7}, translationMatrix(f, 0, 0)}, {{8}, translationMatrix(5, 5, 5)}});
     read(frameFile(100, frames));
 
     writeBracket(arm);
@@ -398,7 +389,9 @@ TEST_F(AnimationTest, HundredFramesOfOneMovingAndOneStillComponent)
 TEST_F(AnimationTest, FrameCountZeroKeepsTheMatrices)
 {
     ProMdl arm = assemblyWithBracket(tk::kIdentity);
-    read(frameFile(0, {{{{7}, moved(1, 0, 0)}}, {{{7}, moved(2, 0, 0)}}, {{{7}, moved(3, 0, 0)}}}));
+    read(frameFile(0, {{{{7}, translationMatrix(1, 0, 0)}},
+                       {{{7}, translationMatrix(2, 0, 0)}},
+                       {{{7}, translationMatrix(3, 0, 0)}}}));
     writeBracket(arm);
     const std::string& text = sceneText();
     EXPECT_EQ("0", durationIn(text));
@@ -410,7 +403,7 @@ TEST_F(AnimationTest, FrameCountZeroKeepsTheMatrices)
 TEST_F(AnimationTest, ComponentWithoutTrackGetsNoBlock)
 {
     ProMdl arm = assemblyWithBracket(tk::kIdentity);
-    read(frameFile(2, {{{{7, 3}, moved(1, 0, 0)}}, {{{7, 3}, moved(2, 0, 0)}}}));
+    read(frameFile(2, {{{{7, 3}, translationMatrix(1, 0, 0)}}, {{{7, 3}, translationMatrix(2, 0, 0)}}}));
     writeBracket(arm);
     EXPECT_EQ("", sceneText());
     EXPECT_EQ(0, tk::session().callCount("ProAsmcomppathTrfGet"));
@@ -419,8 +412,9 @@ TEST_F(AnimationTest, ComponentWithoutTrackGetsNoBlock)
 TEST_F(AnimationTest, ReadingReplacesTheTracksHeld)
 {
     ProMdl arm = assemblyWithBracket(translationMatrix(1, 1, 1));
-    const std::string file = frameFile(2, {{{{7}, moved(1, 0, 0)}, {{9}, moved(0, 1, 0)}},
-                                           {{{7}, moved(2, 0, 0)}, {{9}, moved(0, 2, 0)}}});
+    const std::string file =
+        frameFile(2, {{{{7}, translationMatrix(1, 0, 0)}, {{9}, translationMatrix(0, 1, 0)}},
+                      {{{7}, translationMatrix(2, 0, 0)}, {{9}, translationMatrix(0, 2, 0)}}});
     read(file);
     const auto once = tracks();
     writeBracket(arm);
@@ -434,7 +428,9 @@ TEST_F(AnimationTest, ReadingReplacesTheTracksHeld)
     EXPECT_EQ(2u, matricesIn(blockOnce).size());
 
     // A later file with other components leaves none of the earlier ones, and its frame count.
-    read(frameFile(3, {{{{8}, moved(1, 0, 0)}}, {{{8}, moved(2, 0, 0)}}, {{{8}, moved(3, 0, 0)}}}));
+    read(frameFile(3, {{{{8}, translationMatrix(1, 0, 0)}},
+                       {{{8}, translationMatrix(2, 0, 0)}},
+                       {{{8}, translationMatrix(3, 0, 0)}}}));
     EXPECT_EQ((std::map<std::vector<int>, size_t>{{{8}, 3}}), trackLengths());
     EXPECT_EQ(3, state->animationFrameCount);
 }

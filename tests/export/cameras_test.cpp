@@ -1,42 +1,21 @@
 #include "tests/export/export_fixture.h"
+#include "tests/scene/camera_block.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A camera block as the scene file holds it at the top level.
-std::string cameraBlock(const std::string& head, const std::string& transform) {
-  return "\ncamera " + head +
-         " {\n"
-         "  reflection map   \"orv_envmap\" {\n"
-         "    \"texture\" \"startup.hdr\",\n"
-         "    \"format\" 3,\n"
-         "    \"radius\" 25,\n"
-         "    \"transform\" 0 0 -1 0 1 0 0 0 0 1 0 0 0 0 0 1,\n"
-         "  }\n"
-         "  position 0 0 2000\n"
-         "  direction 0 0 -1\n"
-         "  up 0 1 0\n"
-         "  fov 55\n"
-         "  transform " +
-         transform +
-         "\n"
-         "  projection \"orthographic\"\n"
-         "}\n";
+// A camera of the plug-in: the block of the output handle with the view's transform and the
+// orthographic projection.
+std::string viewCamera(const std::string& head, const std::string& transform) {
+  return cameraBlock(head, "  transform " + transform + "\n  projection \"orthographic\"\n");
 }
-
-const char* const kIdentityText = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
 
 // The quoted or hexadecimal name after each "camera " head, in the order written.
 std::vector<std::string> cameraHeads(const std::string& text) {
-  std::vector<std::string> heads;
-  const std::string marker = "\ncamera ";
-  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-    const size_t start = at + marker.size();
-    heads.push_back(text.substr(start, text.find(" {\n", start) - start));
-  }
-  return heads;
+  return textsBetween(text, "\ncamera ", " {\n");
 }
 
 tk::Model modelWithViews(std::vector<tk::SavedView> views) {
@@ -58,9 +37,9 @@ TEST_F(ExportCameras, WritesTheCurrentViewThenEverySavedViewInTheHostsOrder) {
 
   state->exportCameras(model);
 
-  EXPECT_EQ(cameraBlock("\"Current Creo camera\"", "0 -1 0 0 1 0 0 0 0 0 1 0 0 0 0 1") +
-                cameraBlock("\"Top\"", "0.5 0 0 0 0 0 -0.5 0 0 0.5 0 0 0 0 0 1") +
-                cameraBlock("\"Front\"", kIdentityText),
+  EXPECT_EQ(viewCamera("\"Current Creo camera\"", "0 -1 0 0 1 0 0 0 0 0 1 0 0 0 0 1") +
+                viewCamera("\"Top\"", "0.5 0 0 0 0 0 -0.5 0 0 0.5 0 0 0 0 0 1") +
+                viewCamera("\"Front\"", kIdentityText),
             sceneText());
 }
 
@@ -100,6 +79,9 @@ struct HostFailure {
   std::string firstTransform;
 };
 
+// Cases print as their names in the test output.
+void PrintTo(const HostFailure& c, std::ostream* out) { *out << c.what; }
+
 class CameraHostFailures : public ExportFixture,
                            public ::testing::WithParamInterface<HostFailure> {};
 
@@ -113,7 +95,7 @@ TEST_P(CameraHostFailures, GoOnWithTheOtherViews) {
 
   const std::string& text = sceneText();
   EXPECT_EQ(c.heads, cameraHeads(text));
-  EXPECT_EQ(0u, text.find(cameraBlock("\"Current Creo camera\"", c.firstTransform)));
+  EXPECT_EQ(0u, text.find(viewCamera("\"Current Creo camera\"", c.firstTransform)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +120,7 @@ TEST_F(ExportCameras, AViewMatrixTooShortToInvertGivesTheIdentity) {
 
   state->exportCameras(model);
 
-  EXPECT_EQ(cameraBlock("\"Current Creo camera\"", kIdentityText), sceneText());
+  EXPECT_EQ(viewCamera("\"Current Creo camera\"", kIdentityText), sceneText());
 }
 
 }  // namespace

@@ -2,19 +2,14 @@
 // colour groups with their "nurbs" objects, the surface parameters of one B-spline surface, and
 // the release of what the host handed out.
 #include "plugin/export/ExactSurfaces.h"
-#include "plugin/export/ModelTree.h"
 #include "plugin/export/PartGeometry.h"
-#include "plugin/export/SimplifiedRepresentation.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
+#include "tests/golden_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <map>
 #include <random>
@@ -22,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // ---- Reading the scene back ---------------------------------------------------------------------
 
@@ -69,12 +62,6 @@ struct Scene {
   std::vector<Object> objects;
 };
 
-std::string quotedName(const std::string& line) {
-  const size_t open = line.find('"');
-  if (open == std::string::npos) return "";
-  return line.substr(open + 1, line.find('"', open + 1) - open - 1);
-}
-
 Scene readScene(const std::string& text) {
   Scene scene;
   std::vector<std::string> blocks;  // the first word of each open block
@@ -84,29 +71,12 @@ Scene readScene(const std::string& text) {
     std::vector<double> numbers;
     bool withBlock = false;
     while (at < text.size() && text[at] != '\n') {
-      if (text.compare(at, 3, "\x01\x02\x03") != 0 || at + 8 > text.size()) {
+      if (!binaryBlockAt(text, at)) {
         line += text[at++];
         continue;
       }
-      const char letter = text[at + 3];
-      uint32_t count = 0;
-      std::memcpy(&count, text.data() + at + 4, 4);
-      at += 8;
-      for (uint32_t i = 0; i < count; ++i) {
-        if (letter == 'r') {
-          double value;
-          std::memcpy(&value, text.data() + at, 8);
-          numbers.push_back(value);
-          at += 8;
-        } else {
-          int32_t value;
-          float single;
-          std::memcpy(&value, text.data() + at, 4);
-          std::memcpy(&single, text.data() + at, 4);
-          numbers.push_back(letter == 'i' ? double(value) : double(single));
-          at += 4;
-        }
-      }
+      const BinaryBlock block = readBinaryBlock(text, at);
+      numbers.insert(numbers.end(), block.numbers.begin(), block.numbers.end());
       withBlock = true;
     }
     ++at;
@@ -153,13 +123,6 @@ tk::BsplineSurface bilinear(double uMax) {
   return shape;
 }
 
-tk::Contour contour(std::vector<int> edgeIds, int traversal = 1) {
-  tk::Contour c;
-  c.traversal = traversal;
-  c.edgeIds = std::move(edgeIds);
-  return c;
-}
-
 // A surface of feature 1 that the host tessellates as one triangle and hands out exactly as the
 // bilinear patch up to uMax.
 tk::Surface exactSurface(int id, double uMax, std::vector<tk::Contour> contours = {},
@@ -179,14 +142,6 @@ tk::Surface hiddenSurface(int id, double uMax, std::vector<tk::Contour> contours
   return s;
 }
 
-tk::Curve segment(double u0, double v0, double u1, double v1) {
-  tk::Curve c;
-  c.degree = 1;
-  c.knots = {0, 0, 1, 1};
-  c.points = {{u0, v0, 0}, {u1, v1, 0}};
-  return c;
-}
-
 // Edges firstId, firstId + 1, ... from corner to corner of a closed loop in (u, v) of surface
 // surfaceId, each with its curve on side 0 and surface 99 on side 1.
 std::vector<tk::Edge> loopEdges(int firstId, int surfaceId, std::vector<std::array<double, 2>> corners) {
@@ -197,7 +152,7 @@ std::vector<tk::Edge> loopEdges(int firstId, int surfaceId, std::vector<std::arr
     tk::Edge e;
     e.id = firstId + int(i);
     e.surfaceIds = {surfaceId, 99};
-    e.curves = {segment(from[0], from[1], to[0], to[1]), std::nullopt};
+    e.curves = {segment(from, to), std::nullopt};
     edges.push_back(e);
   }
   return edges;
@@ -231,20 +186,6 @@ tk::Quilt hiddenQuilt(int id, std::vector<int> surfaceIds) {
   return q;
 }
 
-ProAsmcomppath topPath(ProMdl model) {
-  ProAsmcomppath path = {};
-  path.owner = model;
-  return path;
-}
-
-SurfaceCollection collectionOf(ProMdl model) {
-  SurfaceCollection collection;
-  collection.owner = model;
-  ProSolidSurfaceVisit(model, collectSurface, filterVisibleSurface, &collection);
-  ProSolidQuiltVisit(model, collectQuiltSurfaces, filterVisibleQuilt, &collection);
-  return collection;
-}
-
 // What tells an interface surface apart: the upper u of its parameter range.
 double tagOf(const ProSurfacedata* surface) {
   ProUvParam uvMin = {0, 0}, uvMax = {0, 0};
@@ -269,7 +210,7 @@ class ExactSurfacesTest : public ExportFixture {
 
   Scene writePart(ProMdl model, bool writeGeometry = true) {
     exportPartGeometry(state, model, topPath(model), topPath(model), nullptr, "PLATE_GROUP",
-                       kIdentity, writeGeometry);
+                       kIdentityTransform.data(), writeGeometry);
     return readScene(sceneText());
   }
 };
@@ -348,7 +289,7 @@ TEST_F(ExactSurfacesTest, ContoursFileASurfaceUnderTheFirstCollectedSurfaceThatH
       surfaces.push_back(exactSurface(int(i) + 1, double(i) + 1, c.collected[i]));
     surfaces.push_back(hiddenSurface(90, 9, c.unmatched));
     ProMdl model = addModel(plate(surfaces));
-    const SurfaceCollection collection = collectionOf(model);
+    const SurfaceCollection collection = collectVisibleSurfaces(model);
     if (c.unreadable >= 0) tk::session().failCall("ProSurfaceDataGet", PROTK_FAILED, c.unreadable, 1);
 
     ExactSurfaces exact;
@@ -435,7 +376,7 @@ TEST_F(ExactSurfacesTest, ContourFilingFilesWhereAWalkOverTheCollectionWould) {
     for (int i = 0; i < 10; ++i) surfaces.push_back(hiddenSurface(100 + i, 100 + i, randomContours(2)));
     tk::Model model = plate(surfaces, quilts);
     ProMdl held = addModel(model);
-    const SurfaceCollection collection = collectionOf(held);
+    const SurfaceCollection collection = collectVisibleSurfaces(held);
 
     ExactSurfaces exact;
     readExactSurfaces(held, collection, &exact);
@@ -696,7 +637,7 @@ void giveExactSurfaces(tk::Model& model) {
   if (model.name == L"GRIPPER") surface.shape.weights = {1, 0.5, 0.5, 1};
   if (model.name == L"LINK") {
     std::vector<tk::Edge> hole = loopEdges(5, 1, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}});
-    hole[1].curves[0] = segment(0.75, 0.75, 0.25, 0.75);
+    hole[1].curves[0] = segment({0.75, 0.75}, {0.25, 0.75});
     hole[1].directions = {1, 0};
     model.edges.insert(model.edges.end(), hole.begin(), hole.end());
     surface.contours.push_back(contour({5, 6, 7, 8}, -1));
@@ -704,25 +645,12 @@ void giveExactSurfaces(tk::Model& model) {
   }
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Set VISTREL_GOLDEN_OUT to a file name to get what the walk wrote, for a look or a new golden.
 TEST_F(ExactSurfacesTest, SmallAssemblyWithExactSurfacesGivesTheGoldenScene) {
   ProMdl top = openSmallAssembly(giveExactSurfaces);
-  ComponentPathMap<ProSimprepAction> actions;
-  TraversalContext root;
-  root.simprepActions = &actions;
-  ASSERT_TRUE(resolveSimprep(top, root));
-  state->sceneTarget.begin_group("ARM_ASSY");
-  exportModelTree(*state, top, PROTK_MODE_ASSEMBLY, root, "ARM_ASSY");
-  state->sceneTarget.end_group();
+  ASSERT_TRUE(writeSmallAssemblyTree(*state, top));
   const std::string written = sceneText();
 
-  if (const char* out = std::getenv("VISTREL_GOLDEN_OUT")) std::ofstream(out, std::ios::binary) << written;
-  const std::string golden = readFile(VISTREL_SOURCE_DIR "/tests/export/data/small_assembly_nurbs.vrz");
+  const std::string golden = goldenText("tests/export/data/small_assembly_nurbs.vrz", written);
   EXPECT_EQ(golden.size(), written.size());
   EXPECT_TRUE(golden == written) << "the walk differs from tests/export/data/small_assembly_nurbs.vrz";
 }

@@ -2,8 +2,10 @@
 
 #include "scene/orvScene_api_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
@@ -104,4 +106,81 @@ tk::Matrix translationMatrix(double x, double y, double z) {
   m[13] = y;
   m[14] = z;
   return m;
+}
+
+tk::Contour contour(std::vector<int> edgeIds, int traversal) {
+  tk::Contour c;
+  c.traversal = traversal;
+  c.edgeIds = std::move(edgeIds);
+  return c;
+}
+
+tk::Curve segment(UvPoint from, UvPoint to) {
+  tk::Curve curve;
+  curve.degree = 1;
+  curve.knots = {0, 0, 1, 1};
+  curve.points = {{from[0], from[1], 0}, {to[0], to[1], 0}};
+  return curve;
+}
+
+ProAsmcomppath topPath(ProMdl model) {
+  ProAsmcomppath path = {};
+  path.owner = model;
+  return path;
+}
+
+std::vector<std::string> textsBetween(const std::string& text, const std::string& before,
+                                      const std::string& after) {
+  std::vector<std::string> texts;
+  for (size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+    const size_t start = at + before.size();
+    texts.push_back(text.substr(start, text.find(after, start) - start));
+  }
+  return texts;
+}
+
+std::string quotedName(const std::string& line, size_t from) {
+  const size_t open = line.find('"', from);
+  if (open == std::string::npos) return "";
+  return line.substr(open + 1, line.find('"', open + 1) - open - 1);
+}
+
+bool binaryBlockAt(const std::string& text, size_t at) {
+  return at + 8 <= text.size() && text.compare(at, 3, "\x01\x02\x03") == 0 && text[at + 3] != 0 &&
+         std::strchr("cfir", text[at + 3]);
+}
+
+BinaryBlock readBinaryBlock(const std::string& text, size_t& at) {
+  BinaryBlock block;
+  if (at + 8 > text.size()) {
+    ADD_FAILURE() << "no room for a block head at " << at;
+    at = text.size();
+    return block;
+  }
+  block.letter = text[at + 3];
+  uint32_t count = 0;
+  std::memcpy(&count, text.data() + at + 4, 4);
+  at += 8;
+  const size_t width = block.letter == 'r' ? 8 : 4;
+  for (uint32_t i = 0; i < count; ++i, at += width) {
+    if (at + width > text.size()) {
+      ADD_FAILURE() << "a '" << block.letter << "' block of " << count << " runs past the text";
+      at = text.size();
+      break;
+    }
+    if (block.letter == 'r') {
+      double value = 0;
+      std::memcpy(&value, text.data() + at, 8);
+      block.numbers.push_back(value);
+    } else if (block.letter == 'i') {
+      int32_t value = 0;
+      std::memcpy(&value, text.data() + at, 4);
+      block.numbers.push_back(value);
+    } else {
+      float value = 0;
+      std::memcpy(&value, text.data() + at, 4);
+      block.numbers.push_back(value);
+    }
+  }
+  return block;
 }

@@ -116,13 +116,7 @@ class WriteMaterial : public ExportFixture {};
 
 // The material name of every block written, in order.
 std::vector<std::string> materialNames(const std::string& text) {
-  std::vector<std::string> names;
-  const std::string marker = "material \"";
-  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
-    const size_t start = at + marker.size();
-    names.push_back(text.substr(start, text.find('"', start) - start));
-  }
-  return names;
+  return textsBetween(text, "material \"", "\"");
 }
 
 TEST_F(WriteMaterial, NamesTheColourInStepsOf255WithOrWithoutThePart) {

@@ -7,12 +7,10 @@
 #include "plugin/export/Transform.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
+#include "tests/golden_file.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -26,23 +24,14 @@ namespace {
 std::string withoutBlobs(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
-    if (i + 8 <= text.size() && text.compare(i, 3, "\x01\x02\x03") == 0 &&
-        std::strchr("cfir", text[i + 3])) {
-      uint32_t count = 0;
-      std::memcpy(&count, text.data() + i + 4, 4);
-      i += 8 + size_t(count) * (text[i + 3] == 'r' ? 8 : 4);
+    if (binaryBlockAt(text, i)) {
+      readBinaryBlock(text, i);
       out += "<blob>";
     } else {
       out += text[i++];
     }
   }
   return out;
-}
-
-std::string quotedName(const std::string& line, size_t from = 0) {
-  size_t open = line.find('"', from);
-  size_t close = line.find('"', open + 1);
-  return line.substr(open + 1, close - open - 1);
 }
 
 // What a group holds, as far as the walk decides it.
@@ -121,8 +110,6 @@ std::string transformText(const double m[16]) {
   }
   return out;
 }
-
-const std::string kIdentityText = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
 
 tk::Model& held(ProMdl model) { return *model; }
 
@@ -514,27 +501,12 @@ TEST_F(ModelTree, SamePartAtTwoPathsKeepsTwoStamps) {
 
 // ---- The golden scene ---------------------------------------------------------------------------
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Set VISTREL_GOLDEN_OUT to a file name to get what the walk wrote, for a look or a new golden.
 TEST_F(ModelTree, SmallAssemblyGivesTheGoldenScene) {
   ProMdl top = openSmallAssembly();
-  ComponentPathMap<ProSimprepAction> actions;
-  TraversalContext root;
-  root.simprepActions = &actions;
-  ASSERT_TRUE(resolveSimprep(top, root));
-  state->sceneTarget.begin_group("ARM_ASSY");
-  exportModelTree(*state, top, PROTK_MODE_ASSEMBLY, root, "ARM_ASSY");
-  state->sceneTarget.end_group();
+  ASSERT_TRUE(writeSmallAssemblyTree(*state, top));
   const std::string written = sceneText();
 
-  if (const char* out = std::getenv("VISTREL_GOLDEN_OUT")) {
-    std::ofstream(out, std::ios::binary) << written;
-  }
-  const std::string golden = readFile(VISTREL_SOURCE_DIR "/tests/export/data/small_assembly.vrz");
+  const std::string golden = goldenText("tests/export/data/small_assembly.vrz", written);
   EXPECT_EQ(golden.size(), written.size());
   EXPECT_TRUE(golden == written) << "the walk differs from tests/export/data/small_assembly.vrz";
 }

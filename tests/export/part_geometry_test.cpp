@@ -54,21 +54,14 @@ std::string nameAt(const std::string& text, size_t& at) {
 
 // A binary block at text[at]; at moves past it.
 WrittenArray blockAt(const std::string& text, size_t& at) {
+  const BinaryBlock block = readBinaryBlock(text, at);
   WrittenArray array;
-  array.letter = text[at + 3];
-  uint32_t count = 0;
-  std::memcpy(&count, text.data() + at + 4, 4);
-  at += 8;
-  for (uint32_t i = 0; i < count; ++i, at += 4) {
-    if (array.letter == 'i') {
-      int32_t value;
-      std::memcpy(&value, text.data() + at, 4);
-      array.ints.push_back(value);
-    } else {
-      float value;
-      std::memcpy(&value, text.data() + at, 4);
-      array.floats.push_back(value);
-    }
+  array.letter = block.letter;
+  for (double number : block.numbers) {
+    if (array.letter == 'i')
+      array.ints.push_back(static_cast<int32_t>(number));
+    else
+      array.floats.push_back(static_cast<float>(number));
   }
   return array;
 }
@@ -116,7 +109,6 @@ WrittenScene parseScene(const std::string& text) {
 // ---- Small parts -------------------------------------------------------------------------------
 
 constexpr int kFeature = 10;
-const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // vertices points along x, each with its normal and parameters, and facets triangles (0, j+1, j+2).
 tk::Mesh fan(int vertices, int facets) {
@@ -160,15 +152,10 @@ tk::Model part(std::vector<tk::Surface> surfaces) {
   return model;
 }
 
-ProAsmcomppath topPath(ProMdl model) {
-  ProAsmcomppath path = {};
-  path.owner = model;
-  return path;
-}
-
 class PartGeometry : public ExportFixture {
  protected:
-  WrittenScene write(ProMdl model, bool writeGeometry = true, const double* transform = kIdentity) {
+  WrittenScene write(ProMdl model, bool writeGeometry = true,
+                     const double* transform = kIdentityTransform.data()) {
     exportPartGeometry(state, model, topPath(model), topPath(model), nullptr, "BRACKET_GROUP",
                        transform, writeGeometry);
     EXPECT_TRUE(buffersEmpty());
@@ -546,8 +533,8 @@ TEST_F(PartGeometry, ModelWithoutVisibleSurfacesWritesNothing) {
     state->animationTracks[topPath(held)] = {Transform{}, Transform{1}};
     state->animationFrameCount = 2;
     soilBuffers();
-    exportPartGeometry(state, held, topPath(held), topPath(held), nullptr, "BRACKET_GROUP", kIdentity,
-                       c.writeGeometry);
+    exportPartGeometry(state, held, topPath(held), topPath(held), nullptr, "BRACKET_GROUP",
+                       kIdentityTransform.data(), c.writeGeometry);
     EXPECT_TRUE(buffersEmpty());
     EXPECT_EQ(sceneText(), "");
     EXPECT_EQ(calls("ProSurfacetessellationinputFree"), 1);

@@ -5,8 +5,8 @@
 #include "platform/toolkit/toolkit.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
+#include "tests/golden_file.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,11 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t count = 0;
@@ -108,7 +103,7 @@ TEST_F(SceneExport, WritesHeaderLinesAndImportOptionsBeforeTheTopGroup) {
     state->settings.upAxis = c.upAxis;
 
     EXPECT_TRUE(exportScene(*state));
-    const std::string text = readFile("scene.vrz");
+    const std::string text = fileText("scene.vrz");
     const std::string preamble = expectedPreamble(c.includeNURBS, c.upAxis, c.meterScaleText);
     EXPECT_EQ(preamble, text.substr(0, preamble.size()));
     EXPECT_EQ("\ngroup \"BRACKET\" {\n", text.substr(preamble.size(), 19));
@@ -135,7 +130,7 @@ TEST_F(SceneExport, TheHostModeDecidesWhatTheTopGroupHolds) {
     tk::session().setMode(c.mode);
 
     EXPECT_TRUE(exportScene(*state));
-    const std::string text = readFile("scene.vrz");
+    const std::string text = fileText("scene.vrz");
     EXPECT_EQ(1u, occurrences(text, "camera \"Current Creo camera\""));
     // The top group and, with the model's own surfaces, their group of the same name.
     EXPECT_EQ(c.ownSurfaces ? 2u : 1u, occurrences(text, "group \"HINGE\" {"));
@@ -210,7 +205,7 @@ TEST_F(SceneExport, ACompleteFileIsClosedOnceAndTheHandleLetGo) {
   // The writer closed the stream; a second close would be a double free, which the sanitizer
   // build reports.
   EXPECT_EQ(descriptors, openDescriptors());
-  const std::string text = readFile("scene.vrz");
+  const std::string text = fileText("scene.vrz");
   EXPECT_EQ("}\n", text.substr(text.size() - 2));
   // Only the stamps of this export remain.
   EXPECT_FALSE(keptEarlierStamp());
@@ -220,7 +215,7 @@ TEST_F(SceneExport, ACompleteFileIsClosedOnceAndTheHandleLetGo) {
 
 // ---- The golden file ----------------------------------------------------------------------------
 
-const char kGolden[] = VISTREL_SOURCE_DIR "/tests/export/data/scene_export.vrz";
+const char kGolden[] = "tests/export/data/scene_export.vrz";
 
 // LINK swings 90 degrees about z over three frames; BASE stands still and gets no track.
 const char kFrames[] =
@@ -276,10 +271,8 @@ TEST_F(SceneExport, ASmallAssemblyMatchesTheGoldenFile) {
   state->settings.includeNURBS = true;
 
   ASSERT_TRUE(exportScene(*state));
-  const std::string written = readFile("scene.vrz");
-  // VISTREL_UPDATE_GOLDEN=1 writes the golden file anew; review the difference before committing.
-  if (std::getenv("VISTREL_UPDATE_GOLDEN")) std::ofstream(kGolden, std::ios::binary) << written;
-  const std::string golden = readFile(kGolden);
+  const std::string written = fileText("scene.vrz");
+  const std::string golden = goldenText(kGolden, written);
   ASSERT_FALSE(golden.empty());
   EXPECT_TRUE(written == golden) << "the export differs from tests/export/data/scene_export.vrz";
 }

@@ -1,5 +1,7 @@
 #include "tests/export/small_assembly.h"
 
+#include "plugin/export/ModelTree.h"
+#include "plugin/export/SimplifiedRepresentation.h"
 #include "tests/export/export_fixture.h"
 
 tk::Surface triangleSurface(int surfaceId, int featureId, std::optional<tk::Appearance> colour) {
@@ -66,4 +68,15 @@ ProMdl openSmallAssembly(const std::function<void(tk::Model&)>& change) {
   ProMdl held = add(top);
   tk::session().setCurrentModel(held);
   return held;
+}
+
+bool writeSmallAssemblyTree(PluginState& state, ProMdl top) {
+  ComponentPathMap<ProSimprepAction> actions;
+  TraversalContext root;
+  root.simprepActions = &actions;
+  if (!resolveSimprep(top, root)) return false;
+  state.sceneTarget.begin_group("ARM_ASSY");
+  exportModelTree(state, top, PROTK_MODE_ASSEMBLY, root, "ARM_ASSY");
+  state.sceneTarget.end_group();
+  return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/toolkit/session.h"
+#include "plugin/core/PluginState.h"
 
 #include <functional>
 #include <optional>
@@ -26,3 +27,8 @@ tk::Model trianglePart(const std::wstring& name, std::optional<tk::Appearance> c
 //   and a surface of its own; saved view FRONT.
 // change, when given, is applied to each model (parts and assemblies) before the session takes it.
 ProMdl openSmallAssembly(const std::function<void(tk::Model&)>& change = {});
+
+// The walk of the small assembly as the outputs run it: its representation resolved, then the
+// whole walk inside the top group "ARM_ASSY". False, with nothing written, when the
+// representation cannot be resolved.
+bool writeSmallAssemblyTree(PluginState& state, ProMdl top);

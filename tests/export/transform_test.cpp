@@ -1,5 +1,8 @@
 #include "plugin/export/Transform.h"
 
+#include "plugin/core/Transform.h"
+#include "tests/export/export_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,18 +12,8 @@ namespace {
 
 using Matrix = std::array<double, 16>;
 
-const Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-Matrix translation(double x, double y, double z) {
-  Matrix m = kIdentity;
-  m[12] = x;
-  m[13] = y;
-  m[14] = z;
-  return m;
-}
-
 Matrix diagonal(double a, double b, double c) {
-  Matrix m = kIdentity;
+  Matrix m = kIdentityTransform;
   m[0] = a;
   m[5] = b;
   m[10] = c;
@@ -39,9 +32,9 @@ struct InverseCase {
 
 TEST(InvertTransform, GivesTheInverseOfAffineMatrices) {
   const InverseCase cases[] = {
-      {"identity", kIdentity, kIdentity},
+      {"identity", kIdentityTransform, kIdentityTransform},
       {"uniform scale", diagonal(2, 2, 2), diagonal(0.5, 0.5, 0.5)},
-      {"translation", translation(10, 20, 30), translation(-10, -20, -30)},
+      {"translation", translationMatrix(10, 20, 30), translationMatrix(-10, -20, -30)},
       {"rotation about z then translation",
        {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1},
        {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -20, 10, -30, 1}},
@@ -50,7 +43,7 @@ TEST(InvertTransform, GivesTheInverseOfAffineMatrices) {
       // The last column is never read.
       {"projective column ignored",
        {1, 0, 0, 7, 0, 1, 0, 8, 0, 0, 1, 9, 1, 2, 3, 5},
-       translation(-1, -2, -3)},
+       translationMatrix(-1, -2, -3)},
   };
   for (const InverseCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,7 +57,7 @@ TEST(InvertTransform, NullIsTheIdentity) {
   double out[16];
   for (double& v : out) v = 42;
   ASSERT_TRUE(invertTransform(nullptr, out));
-  expectNear(kIdentity, out);
+  expectNear(kIdentityTransform, out);
 }
 
 TEST(InvertTransform, RefusesAFirstRowTooShortAndLeavesOutAlone) {
@@ -85,8 +78,8 @@ TEST(InvertTransform, UndoesARotationWithScaleAndTranslation) {
   const Matrix m = {c, 0, -s, 0, 0, 3, 0, 0, s, 0, c, 0, -4, 5.5, 12, 1};
   double inverse[16], product[16];
   ASSERT_TRUE(invertTransform(m.data(), inverse));
-  expectNear(kIdentity, multiplyTransforms(m.data(), product, inverse));
-  expectNear(kIdentity, multiplyTransforms(inverse, product, m.data()));
+  expectNear(kIdentityTransform, multiplyTransforms(m.data(), product, inverse));
+  expectNear(kIdentityTransform, multiplyTransforms(inverse, product, m.data()));
 }
 
 TEST(InvertTransform, TranslationOfZeroIsPositiveZero) {
@@ -110,16 +103,16 @@ TEST(MultiplyTransforms, AppliesTheLeftMatrixFirst) {
   scaledMoved[14] = 6;
   const Matrix rotZ = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const ProductCase cases[] = {
-      {"translation then scale", translation(1, 2, 3), diagonal(2, 2, 2), scaledMoved},
+      {"translation then scale", translationMatrix(1, 2, 3), diagonal(2, 2, 2), scaledMoved},
       {"scale then translation",
        diagonal(2, 2, 2),
-       translation(1, 2, 3),
+       translationMatrix(1, 2, 3),
        {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}},
       {"translation then rotation",
-       translation(1, 0, 0),
+       translationMatrix(1, 0, 0),
        rotZ,
        {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1}},
-      {"identity", kIdentity, scaledMoved, scaledMoved},
+      {"identity", kIdentityTransform, scaledMoved, scaledMoved},
       {"full rows and columns",
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
        {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32},

@@ -16,8 +16,6 @@
 
 namespace {
 
-using Uv = std::array<double, 2>;
-
 // A curve record holding the curve, made as the plug-in makes its reversed copies.
 ProCurvedata* curveRecord(const tk::Curve& curve) {
   ProCurvedata* record = nullptr;
@@ -60,17 +58,8 @@ void expectSameCurve(const tk::Curve& expected, const tk::Curve& actual) {
   EXPECT_EQ(expected.points, actual.points);
 }
 
-// A straight curve from one (u, v) point to another.
-tk::Curve segment(Uv from, Uv to) {
-  tk::Curve curve;
-  curve.degree = 1;
-  curve.knots = {0, 0, 1, 1};
-  curve.points = {{from[0], from[1], 0}, {to[0], to[1], 0}};
-  return curve;
-}
-
 // A quadratic curve through three control points.
-tk::Curve arc(Uv a, Uv b, Uv c) {
+tk::Curve arc(UvPoint a, UvPoint b, UvPoint c) {
   tk::Curve curve;
   curve.degree = 2;
   curve.knots = {0, 0, 0, 1, 1, 1};
@@ -172,7 +161,7 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
     std::vector<Piece> input;
     std::string chain;
   };
-  const Uv p0 = {0, 0}, p1 = {1, 0}, p2 = {1, 1}, p3 = {0, 1};
+  const UvPoint p0 = {0, 0}, p1 = {1, 0}, p2 = {1, 1}, p3 = {0, 1};
   const tk::Curve noPoints = [] {
     tk::Curve curve;
     curve.knots = {0, 1};
@@ -298,27 +287,14 @@ std::vector<SceneArray> sceneArrays(const std::string& text) {
     if (open == std::string::npos || close == std::string::npos) break;
     array.name = text.substr(open + 1, close - open - 1);
     size_t block = close + 1 + std::strlen(" [ ");
-    if (text.compare(block, 3, "\x01\x02\x03") != 0) {
+    if (!binaryBlockAt(text, block)) {
       ADD_FAILURE() << "no binary block after " << array.name;
       break;
     }
-    array.letter = text[block + 3];
-    uint32_t count = 0;
-    std::memcpy(&count, text.data() + block + 4, 4);
-    at = block + 8;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (array.letter == 'i') {
-        int32_t value = 0;
-        std::memcpy(&value, text.data() + at, 4);
-        array.values.push_back(value);
-        at += 4;
-      } else {
-        double value = 0;
-        std::memcpy(&value, text.data() + at, 8);
-        array.values.push_back(value);
-        at += 8;
-      }
-    }
+    at = block;
+    BinaryBlock read = readBinaryBlock(text, at);
+    array.letter = read.letter;
+    array.values = std::move(read.numbers);
     EXPECT_EQ("] ,\n", text.substr(at, 4)) << array.name;
     at += 4;
     arrays.push_back(array);
@@ -364,13 +340,6 @@ tk::Edge edge(int id, std::array<int, 2> surfaceIds, std::optional<tk::Curve> si
   e.directions = directions;
   e.curves = {side0, side1};
   return e;
-}
-
-tk::Contour contour(int traversal, std::vector<int> edgeIds) {
-  tk::Contour c;
-  c.traversal = traversal;
-  c.edgeIds = std::move(edgeIds);
-  return c;
 }
 
 // A part whose surface kVisited has the contours, among other surfaces of the ids given.
@@ -420,10 +389,7 @@ class SurfaceTrims : public ExportFixture {
       edgeIndices_[id] = i;
       ProEdgedataMemoryFree(edgeData);
     }
-    for (auto* buffer : {&state->trimNedges, &state->trimInside, &state->edgeOrder, &state->edgeNknots})
-      buffer->clear();
-    for (auto* buffer : {&state->edgeMin, &state->edgeMax, &state->edgeKnot, &state->edgeUvw})
-      buffer->clear();
+    state->emptyTrimBuffers();
     context_ = SurfaceTrimContext{};
     context_.surface = &surface_;
     context_.interfaceData = data_;
@@ -601,7 +567,7 @@ TEST_F(SurfaceTrims, AContourBecomesOneChainedOrientedLoop) {
       edges.push_back(edge(id, {kVisited, 20}, stored ? runBackwards(curve) : curve, std::nullopt,
                            {stored ? 1 : 0, 0}));
     }
-    prepare(partWith({contour(c.traversal, c.visitOrder)}, edges));
+    prepare(partWith({contour(c.visitOrder, c.traversal)}, edges));
     visitContours();
 
     TrimBuffers expected;
@@ -647,7 +613,7 @@ TEST_F(SurfaceTrims, KnotsAndWeightsOfOneCurve) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Traversal -1 would reverse a loop without turns; 0 leaves every curve as it is.
-    prepare(partWith({contour(0, {1})}, {edge(1, {kVisited, 20}, c.curve)}));
+    prepare(partWith({contour({1}, 0)}, {edge(1, {kVisited, 20}, c.curve)}));
     visitContours();
     expectBuffers(c.expected, *state);
   }
@@ -661,7 +627,7 @@ TEST_F(SurfaceTrims, LoopsFollowTheContoursAndEmptyLoopsKeepTheirEntries) {
                                        edge(2, {kVisited, 20}, line)};
 
   // No contour yields a curve: loops with 0 curves, and no trim parameter at all.
-  prepare(partWith({contour(1, {1}), contour(-1, {}), contour(1, {9})}, edges));
+  prepare(partWith({contour({1}, 1), contour({}, -1), contour({9}, 1)}, edges));
   visitContours();
   expectBuffers({{0, 0, 0}, {1, 0, 1}, {}, {}, {}, {}, {}, {}}, *state);
   state->writeTrimArrays();
@@ -669,7 +635,7 @@ TEST_F(SurfaceTrims, LoopsFollowTheContoursAndEmptyLoopsKeepTheirEntries) {
 
   // One loop with a curve: all eight written, the empty loops keep their 0 entries.
   reopenScene();
-  prepare(partWith({contour(-1, {1}), contour(0, {2}), contour(1, {})}, edges));
+  prepare(partWith({contour({1}, -1), contour({2}, 0), contour({}, 1)}, edges));
   visitContours();
   state->writeTrimArrays();
   const std::vector<SceneArray> expected = {
@@ -685,7 +651,7 @@ TEST_F(SurfaceTrims, AnUnreadableCurveEndsItsLoopButTheLoopKeepsItsEntries) {
   const std::vector<tk::Edge> edges = {edge(1, {kVisited, 20}, segment({0, 0}, {1, 0})),
                                        edge(2, {kVisited, 20}, segment({1, 0}, {1, 1})),
                                        edge(3, {kVisited, 20}, segment({1, 1}, {2, 2}))};
-  const tk::Model model = partWith({contour(0, {1, 2, 3}), contour(-1, {})}, edges);
+  const tk::Model model = partWith({contour({1, 2, 3}, 0), contour({}, -1)}, edges);
   // The loop's own readings of its three curves are the last three of the visit.
   prepare(model);
   const int before = tk::session().callCount("ProBsplinedataGet");

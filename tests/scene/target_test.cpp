@@ -3,6 +3,7 @@
 
 #include "scene/orvScene_target.h"
 #include "scene_test_support.h"
+#include "tests/scene/camera_block.h"
 
 namespace {
 
@@ -13,21 +14,6 @@ const std::string environment =
     "  \"radius\" 25,\n"
     "  \"transform\" 0 0 -1 0 1 0 0 0 0 1 0 0 0 0 0 1,\n"
     "}";
-
-// The camera block as the plug-in writes it, at indentation 0.
-const std::string cameraBlock =
-    "\ncamera \"Current Creo camera\" {\n"
-    "  reflection map   \"orv_envmap\" {\n"
-    "    \"texture\" \"startup.hdr\",\n"
-    "    \"format\" 3,\n"
-    "    \"radius\" 25,\n"
-    "    \"transform\" 0 0 -1 0 1 0 0 0 0 1 0 0 0 0 0 1,\n"
-    "  }\n"
-    "  position 0 0 2000\n"
-    "  direction 0 0 -1\n"
-    "  up 0 1 0\n"
-    "  fov 55\n"
-    "}\n";
 
 void writeCamera(orvScene_target& target, const char* name) {
   target.begin_camera_with_environment(name);
@@ -68,7 +54,7 @@ TEST(Target, CameraBlockWithEnvironment) {
   orvScene_target target;
   target.api = &scene.w();
   writeCamera(target, "Current Creo camera");
-  EXPECT_EQ(scene.text(), cameraBlock);
+  EXPECT_EQ(scene.text(), cameraBlock("\"Current Creo camera\""));
   EXPECT_EQ(contentOf(scene->shader_buffer()), environment);
   EXPECT_EQ(scene->section, orvScene_api_file::SECTION_NONE);
   EXPECT_FALSE(scene->capture);
@@ -87,10 +73,8 @@ TEST(Target, TwoCamerasCaptureTheirOwnBuffers) {
   EXPECT_NE(first, second);
   EXPECT_EQ(contentOf(first), environment);
   EXPECT_EQ(contentOf(second), environment);
-  const std::string reflection =
-      "  reflection map   \"orv_envmap\" {\n    \"texture\" \"startup.hdr\",\n    \"format\" 3,\n"
-      "    \"radius\" 25,\n    \"transform\" 0 0 -1 0 1 0 0 0 0 1 0 0 0 0 0 1,\n  }\n";
-  EXPECT_EQ(scene.text(), "\ncamera \"a\" {\n" + reflection + "}\n\ncamera \"b\" {\n" + reflection + "}\n");
+  EXPECT_EQ(scene.text(), "\ncamera \"a\" {\n" + kReflectionMapLines + "}\n\ncamera \"b\" {\n" +
+                              kReflectionMapLines + "}\n");
 }
 
 TEST(Target, CameraValuesPassThroughFloat) {
@@ -111,11 +95,7 @@ TEST(Target, RefusedCameraWritesIntoTheOpenBlock) {
   target.begin_camera_with_environment("c");
   target.camera_fov(55);
   target.end_camera();
-  EXPECT_EQ(scene.text(),
-            "\nobject \"o\" {\n"
-            "  reflection map   \"orv_envmap\" {\n    \"texture\" \"startup.hdr\",\n    \"format\" 3,\n"
-            "    \"radius\" 25,\n    \"transform\" 0 0 -1 0 1 0 0 0 0 1 0 0 0 0 0 1,\n  }\n"
-            "  fov 55\n");
+  EXPECT_EQ(scene.text(), "\nobject \"o\" {\n" + kReflectionMapLines + "  fov 55\n");
   EXPECT_EQ(scene->section, orvScene_api_file::SECTION_NONE);
 }
 

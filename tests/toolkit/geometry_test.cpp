@@ -154,9 +154,9 @@ TEST_F(GeometryTest, GeometryItemsLeadToTheirFeaturesAndFlags) {
 }
 
 TEST_F(GeometryTest, ItemsOfMissingFeaturesOrOtherModelsAreRefused) {
-  tk::Model spec = bracket();
-  spec.surfaces[0].featureId = 99;
-  ProMdl model = tk::session().addModel(spec);
+  tk::Model record = bracket();
+  record.surfaces[0].featureId = 99;
+  ProMdl model = tk::session().addModel(record);
   ProMdl other = tk::session().addModel(bracket());
   ProGeomitem item{};
   ProFeature feature{};

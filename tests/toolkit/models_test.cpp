@@ -20,10 +20,10 @@ TEST_F(ModelsTest, OpeningAModelSetsTheModeOfItsType) {
     int mode;
   } cases[] = {{PROTK_MDL_PART, PROTK_MODE_PART}, {PROTK_MDL_ASSEMBLY, PROTK_MODE_ASSEMBLY}};
   for (const Case& c : cases) {
-    tk::Model spec;
-    spec.name = L"CAR";
-    spec.type = c.type;
-    ProMdl held = tk::session().addModel(spec);
+    tk::Model record;
+    record.name = L"CAR";
+    record.type = c.type;
+    ProMdl held = tk::session().addModel(record);
     tk::session().setCurrentModel(held);
 
     ProMdl current = nullptr;
@@ -51,9 +51,9 @@ TEST_F(ModelsTest, NameIsCutToFitAProName) {
       {std::wstring(40, L'B'), std::wstring(31, L'B')},
   };
   for (const Case& c : cases) {
-    tk::Model spec;
-    spec.name = c.name;
-    ProMdl model = tk::session().addModel(spec);
+    tk::Model record;
+    record.name = c.name;
+    ProMdl model = tk::session().addModel(record);
     ProName name;
     std::fill(std::begin(name), std::end(name), L'X');
     EXPECT_EQ(ProMdlNameGet(model, name), PROTK_OK);
@@ -62,8 +62,8 @@ TEST_F(ModelsTest, NameIsCutToFitAProName) {
 }
 
 TEST_F(ModelsTest, HandlesTheSessionDoesNotHoldAreRefused) {
-  tk::Model spec;
-  ProMdl stranger = reinterpret_cast<ProMdl>(&spec);
+  tk::Model record;
+  ProMdl stranger = reinterpret_cast<ProMdl>(&record);
   ProName name;
   int type;
   EXPECT_EQ(ProMdlNameGet(nullptr, name), PROTK_BAD_INPUTS);
@@ -73,12 +73,12 @@ TEST_F(ModelsTest, HandlesTheSessionDoesNotHoldAreRefused) {
 }
 
 TEST_F(ModelsTest, HeldRecordsPointBackAtTheirOwners) {
-  tk::Model spec;
-  spec.surfaces.resize(2);
-  spec.surfaces[1].contours.resize(1);
-  spec.quilts.resize(1);
-  spec.edges.resize(1);
-  ProMdl model = tk::session().addModel(spec);
+  tk::Model record;
+  record.surfaces.resize(2);
+  record.surfaces[1].contours.resize(1);
+  record.quilts.resize(1);
+  record.edges.resize(1);
+  ProMdl model = tk::session().addModel(record);
   EXPECT_EQ(model->surfaces[1].model, model);
   EXPECT_EQ(model->surfaces[1].contours[0].surface, &model->surfaces[1]);
   EXPECT_EQ(model->quilts[0].model, model);

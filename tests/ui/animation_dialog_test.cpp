@@ -5,6 +5,7 @@
 #include "platform/toolkit/session.h"
 #include "platform/toolkit/toolkit.h"
 #include "plugin/core/PluginState.h"
+#include "tests/golden_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,13 +39,6 @@ const char kFrameFile[] =
     "parts: 1\nframes: 2\n"
     "MaFrame 1\nPart: 1 (5) 1 0 0 0 1 0 0 0 1 0 0 0\n"
     "MaFrame 2\nPart: 1 (5) 1 0 0 0 1 0 0 0 1 10 0 0\n";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A clean session with a part open, a fresh state in an empty working directory (where the
 // settings file goes), and a message file whose every text names its key, so that a mixed-up
@@ -95,7 +88,7 @@ class AnimationDialog : public ::testing::Test {
   }
 
   bool settingsSaved() const { return fs::exists(directory_ / "vistrel_plugin_settings.xml"); }
-  std::string settingsText() const { return readFile(directory_ / "vistrel_plugin_settings.xml"); }
+  std::string settingsText() const { return fileText(directory_ / "vistrel_plugin_settings.xml"); }
 
   static const tk::Component& component(const char* name) {
     return *tk::session().dialog(kDialog)->find(name);
