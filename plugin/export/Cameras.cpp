@@ -1,6 +1,6 @@
 #include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/Transform.h"
+#include "plugin/export/TransformMath.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -7,7 +7,7 @@
 #include "plugin/export/ComponentFilter.h"
 #include "plugin/export/FraAnimation.h"
 #include "plugin/export/PartGeometry.h"
-#include "plugin/export/Transform.h"
+#include "plugin/export/TransformMath.h"
 #include "plugin/export/TraversalContext.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "plugin/core/PluginState.h"
 #include "plugin/core/Transform.h"
-#include "plugin/export/Transform.h"
+#include "plugin/export/TransformMath.h"
 #include "scene/orvScene_api.h"
 
 namespace {

@@ -21,7 +21,7 @@ void ExportFixture::SetUp() {
   delete PluginState::instancePointer;  // a fresh state, whatever ran before
   PluginState::instancePointer = nullptr;
   state = PluginState::instance();
-  // Exact surfaces are on by default; only the tests that are about them turn them on here.
+  // Exact surfaces are on by default: off here, and back on only in the tests about them.
   state->settings.includeNURBS = false;
   reopenScene();
 }

@@ -1,4 +1,4 @@
-#include "plugin/export/Transform.h"
+#include "plugin/export/TransformMath.h"
 
 #include "plugin/core/Transform.h"
 #include "tests/export/export_fixture.h"

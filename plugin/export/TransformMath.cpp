@@ -1,4 +1,4 @@
-#include "plugin/export/Transform.h"
+#include "plugin/export/TransformMath.h"
 
 bool invertTransform(const double* m, double out[16]) {
   if (!m) {
