@@ -2,11 +2,6 @@
 // file, at 1,000, 10,000 and 100,000 frames. Both steps should cost the same per frame at every
 // size: "vs_1000_frames" is the time per frame over that of the 1,000-frame file, measured in the
 // same run (at most 1.3 at 100,000 frames).
-#include "platform/toolkit/session.h"
-#include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
-#include "scene/orvScene_api_file.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +10,11 @@
 #include <map>
 #include <vector>
 
+#include "platform/toolkit/session.h"
+#include "plugin/core/PluginState.h"
+#include "plugin/export/FraAnimation.h"
+#include "scene/orvScene_api_file.h"
+
 namespace {
 
 constexpr int kComponents = 20;
@@ -22,113 +22,106 @@ constexpr int kBaselineFrames = 1000;
 
 // The assembly whose components 1 to 20 the frame files move, each at its own placement.
 struct Mechanism {
-    Mechanism()
-    {
-        tk::session().reset();
-        tk::Model part;
-        part.name = L"link";
-        ProMdl link = tk::session().addModel(part);
-        tk::Model assembly;
-        assembly.name = L"mechanism";
-        assembly.type = PROTK_MDL_ASSEMBLY;
-        for (int id = 1; id <= kComponents; ++id) {
-            tk::Feature component;
-            component.id = id;
-            component.type = PROTK_FEAT_COMPONENT;
-            component.component = link;
-            component.placement = tk::kIdentity;
-            component.placement[12] = 10.0 * id;
-            assembly.features.push_back(component);
-        }
-        top = tk::session().addModel(assembly);
-        tk::session().setCurrentModel(top);
+  Mechanism() {
+    tk::session().reset();
+    tk::Model part;
+    part.name = L"link";
+    ProMdl link = tk::session().addModel(part);
+    tk::Model assembly;
+    assembly.name = L"mechanism";
+    assembly.type = PROTK_MDL_ASSEMBLY;
+    for (int id = 1; id <= kComponents; ++id) {
+      tk::Feature component;
+      component.id = id;
+      component.type = PROTK_FEAT_COMPONENT;
+      component.component = link;
+      component.placement = tk::kIdentity;
+      component.placement[12] = 10.0 * id;
+      assembly.features.push_back(component);
     }
+    top = tk::session().addModel(assembly);
+    tk::session().setCurrentModel(top);
+  }
 
-    ProMdl top = nullptr;
-    PluginState state;
+  ProMdl top = nullptr;
+  PluginState state;
 };
 
-Mechanism& mechanism()
-{
-    static Mechanism held;
-    return held;
+Mechanism& mechanism() {
+  static Mechanism held;
+  return held;
 }
 
 // A frame file in a temporary file, made once per size: every component turns about z and
 // slides along x from frame to frame.
-FILE* frameFile(int frames)
-{
-    static std::map<int, FILE*> files;
-    FILE*& file = files[frames];
-    if (file)
-        return file;
-    file = std::tmpfile();
-    std::fprintf(file, "Mechanism frames\nparts: %d\nframes: %d\n", kComponents, frames);
-    for (int f = 0; f < frames; ++f) {
-        std::fprintf(file, "MaFrame %d\n", f + 1);
-        for (int id = 1; id <= kComponents; ++id) {
-            const double angle = 0.001 * f * id;
-            const double c = std::cos(angle);
-            const double s = std::sin(angle);
-            std::fprintf(file, "Part: 1 (%d)\n%.6f %.6f 0\n%.6f %.6f 0\n0 0 1\n%.4f %.4f 0\n", id, c, s, -s,
-                         c, 10.0 * id + 0.01 * f, 0.5 * id);
-        }
+FILE* frameFile(int frames) {
+  static std::map<int, FILE*> files;
+  FILE*& file = files[frames];
+  if (file) return file;
+  file = std::tmpfile();
+  std::fprintf(file, "Mechanism frames\nparts: %d\nframes: %d\n", kComponents, frames);
+  for (int f = 0; f < frames; ++f) {
+    std::fprintf(file, "MaFrame %d\n", f + 1);
+    for (int id = 1; id <= kComponents; ++id) {
+      const double angle = 0.001 * f * id;
+      const double c = std::cos(angle);
+      const double s = std::sin(angle);
+      std::fprintf(file, "Part: 1 (%d)\n%.6f %.6f 0\n%.6f %.6f 0\n0 0 1\n%.4f %.4f 0\n", id, c, s,
+                   -s, c, 10.0 * id + 0.01 * f, 0.5 * id);
     }
-    std::fflush(file);
-    return file;
+  }
+  std::fflush(file);
+  return file;
 }
 
 // One reading of the file and one scene with every component's block; its time in seconds.
-double readAndWrite(int frames)
-{
-    Mechanism& m = mechanism();
-    FILE* file = frameFile(frames);
-    const auto start = std::chrono::steady_clock::now();
-    readFraAnimation(&m.state, file);
-    m.state.sceneTarget.api = new orvScene_api_file(std::fopen("/dev/null", "wb"), true);
-    for (int id = 1; id <= kComponents; ++id) {
-        ProAsmcomppath path = {};
-        path.owner = m.top;
-        path.comp_id_table[0] = id;
-        path.table_num = 1;
-        writeComponentAnimation(&m.state, path, path, "link");
-    }
-    delete m.state.sceneTarget.api;
-    m.state.sceneTarget.api = nullptr;
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
+double readAndWrite(int frames) {
+  Mechanism& m = mechanism();
+  FILE* file = frameFile(frames);
+  const auto start = std::chrono::steady_clock::now();
+  readFraAnimation(&m.state, file);
+  m.state.sceneTarget.api = new orvScene_api_file(std::fopen("/dev/null", "wb"), true);
+  for (int id = 1; id <= kComponents; ++id) {
+    ProAsmcomppath path = {};
+    path.owner = m.top;
+    path.comp_id_table[0] = id;
+    path.table_num = 1;
+    writeComponentAnimation(&m.state, path, path, "link");
+  }
+  delete m.state.sceneTarget.api;
+  m.state.sceneTarget.api = nullptr;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count();
 }
 
 // Seconds per frame at 1,000 frames, averaged over at least half a second of runs.
-double baselineSecondsPerFrame()
-{
-    static const double perFrame = [] {
-        readAndWrite(kBaselineFrames);
-        double total = 0.0;
-        int runs = 0;
-        while (total < 0.5 || runs < 5) {
-            total += readAndWrite(kBaselineFrames);
-            ++runs;
-        }
-        return total / runs / kBaselineFrames;
-    }();
-    return perFrame;
+double baselineSecondsPerFrame() {
+  static const double perFrame = [] {
+    readAndWrite(kBaselineFrames);
+    double total = 0.0;
+    int runs = 0;
+    while (total < 0.5 || runs < 5) {
+      total += readAndWrite(kBaselineFrames);
+      ++runs;
+    }
+    return total / runs / kBaselineFrames;
+  }();
+  return perFrame;
 }
 
-void BM_FrameFileAnimation(benchmark::State& state)
-{
-    const int frames = static_cast<int>(state.range(0));
-    const double baseline = baselineSecondsPerFrame();
-    frameFile(frames);
-    double total = 0.0;
-    for (auto _ : state) {
-        const double seconds = readAndWrite(frames);
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    const double perFrame = total / static_cast<double>(state.iterations()) / frames;
-    state.counters["ns_per_frame"] = perFrame * 1e9;
-    state.counters["vs_1000_frames"] = perFrame / baseline;
+void BM_FrameFileAnimation(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  const double baseline = baselineSecondsPerFrame();
+  frameFile(frames);
+  double total = 0.0;
+  for (auto _ : state) {
+    const double seconds = readAndWrite(frames);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double perFrame = total / static_cast<double>(state.iterations()) / frames;
+  state.counters["ns_per_frame"] = perFrame * 1e9;
+  state.counters["vs_1000_frames"] = perFrame / baseline;
 }
 
 BENCHMARK(BM_FrameFileAnimation)
