@@ -72,20 +72,20 @@ std::wstring queryText(HKEY key, const wchar_t* name, DWORD bufferBytes) {
 
 bool queryNumber(HKEY key, const wchar_t* name) {
   DWORD number = 0, size = sizeof number;
-  return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&number),
-                          &size) == ERROR_SUCCESS;
+  return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&number), &size) ==
+         ERROR_SUCCESS;
 }
 
 void lookUp() {
   HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY,
-                    &key) == ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY, &key) ==
+      ERROR_SUCCESS) {
     queryText(key, L"VistrelActivePath", 512);
     RegCloseKey(key);
   }
   std::wstring version;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY,
-                    &key) == ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY, &key) ==
+      ERROR_SUCCESS) {
     version = queryText(key, L"VistrelVersion", 64);
     HKEY versionKey;
     if (!version.empty() &&
@@ -100,8 +100,8 @@ void lookUp() {
     RegCloseKey(key);
   }
   if (RegOpenKeyExW(HKEY_CURRENT_USER,
-                    (L"SOFTWARE\\Orvane\\" + (version.empty() ? L"Vistrel 4" : version)).c_str(),
-                    0, KEY_READ, &key) == ERROR_SUCCESS) {
+                    (L"SOFTWARE\\Orvane\\" + (version.empty() ? L"Vistrel 4" : version)).c_str(), 0,
+                    KEY_READ, &key) == ERROR_SUCCESS) {
     queryNumber(key, L"SyncoraPort");
     queryNumber(key, L"SyncoraMaxPort");
     RegCloseKey(key);

@@ -36,20 +36,34 @@ constexpr int32_t kMaxHandleLength = 16 * 1024;
 // Bytes of one value of a base code without the array flag; 0 for codes without a layout.
 size_t layoutSize(uint32_t base) {
   switch (base) {
-    case PT_FLOAT3: return 12;
-    case PT_FLOAT4: return 16;
-    case PT_FLOAT: return 4;
-    case PT_DOUBLE: return 8;
-    case PT_DOUBLE3: return 24;
-    case PT_INT: return 4;
-    case PT_BOOL: return 4;
-    case PT_MATRIX: return 128;
-    case PT_FLOAT2: return 8;
-    case PT_FLOAT4_ALT: return 16;
-    case PT_INT2: return 8;
-    case PT_INT3: return 12;
-    case PT_INT4: return 16;
-    default: return 0;
+    case PT_FLOAT3:
+      return 12;
+    case PT_FLOAT4:
+      return 16;
+    case PT_FLOAT:
+      return 4;
+    case PT_DOUBLE:
+      return 8;
+    case PT_DOUBLE3:
+      return 24;
+    case PT_INT:
+      return 4;
+    case PT_BOOL:
+      return 4;
+    case PT_MATRIX:
+      return 128;
+    case PT_FLOAT2:
+      return 8;
+    case PT_FLOAT4_ALT:
+      return 16;
+    case PT_INT2:
+      return 8;
+    case PT_INT3:
+      return 12;
+    case PT_INT4:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -185,10 +199,18 @@ void printText(FuzzInput& in, orvScene_api& api) {
   const std::string text = in.text();
   const int number = in.value<int32_t>();
   switch (format % 4) {
-    case 0: api.print_text("%s", text.c_str()); break;
-    case 1: api.print_text("%s\n", text.c_str()); break;
-    case 2: api.print_text("%d %s%%\n", number, text.c_str()); break;
-    default: api.print_text("%s%s", text.c_str(), text.c_str()); break;
+    case 0:
+      api.print_text("%s", text.c_str());
+      break;
+    case 1:
+      api.print_text("%s\n", text.c_str());
+      break;
+    case 2:
+      api.print_text("%d %s%%\n", number, text.c_str());
+      break;
+    default:
+      api.print_text("%s%s", text.c_str(), text.c_str());
+      break;
   }
 }
 
@@ -197,23 +219,34 @@ bool call(FuzzInput& in, Writer& writer) {
   orvScene_api& api = *writer.api;
   const int slot = in.byte() % kSlots;
   switch (slot) {
-    case 0: return false;
-    case 1: api.reserved_1(); break;
-    case 2: api.render(); break;
+    case 0:
+      return false;
+    case 1:
+      api.reserved_1();
+      break;
+    case 2:
+      api.render();
+      break;
     case 3: {
       const std::string host = in.text();
       const int port = in.value<int32_t>();
       api.connect(host.c_str(), port, in.value<int32_t>());
       break;
     }
-    case 4: api.end_live(); break;
-    case 5: api.reserved_5(); break;
+    case 4:
+      api.end_live();
+      break;
+    case 5:
+      api.reserved_5();
+      break;
     case 6: {
       const Matrix m = matrix(in);
       api.transform(m.m, in.flag());
       break;
     }
-    case 7: case 8: case 9: {
+    case 7:
+    case 8:
+    case 9: {
       const double x = in.value<double>(), y = in.value<double>(), z = in.value<double>();
       if (slot == 7) api.scale(&x, &y, &z);
       if (slot == 8) api.rotate(&x, &y, &z);
@@ -230,102 +263,192 @@ bool call(FuzzInput& in, Writer& writer) {
       api.begin_group(name.c_str(), in.flag());
       break;
     }
-    case 12: api.end_group(); break;
-    case 13: api.begin_frame(in.value<int32_t>()); break;
-    case 14: api.end_frame(); break;
-    case 15: api.begin_matrix(in.text().c_str()); break;
-    case 16: api.end_matrix(); break;
-    case 17: api.reserved_17(in.value<intptr_t>()); break;
-    case 18: api.begin_options(); break;
-    case 19: api.end_options(); break;
+    case 12:
+      api.end_group();
+      break;
+    case 13:
+      api.begin_frame(in.value<int32_t>());
+      break;
+    case 14:
+      api.end_frame();
+      break;
+    case 15:
+      api.begin_matrix(in.text().c_str());
+      break;
+    case 16:
+      api.end_matrix();
+      break;
+    case 17:
+      api.reserved_17(in.value<intptr_t>());
+      break;
+    case 18:
+      api.begin_options();
+      break;
+    case 19:
+      api.end_options();
+      break;
     case 20: {
       const OptionalName name = optionalName(in);
       api.begin_camera(name.get());
       break;
     }
-    case 21: api.end_camera(); break;
-    case 22: api.modify_camera(in.text().c_str()); break;
-    case 23: api.begin_image(); break;
-    case 24: api.end_image(); break;
+    case 21:
+      api.end_camera();
+      break;
+    case 22:
+      api.modify_camera(in.text().c_str());
+      break;
+    case 23:
+      api.begin_image();
+      break;
+    case 24:
+      api.end_image();
+      break;
     case 25: {
       const std::string a = in.text(), b = in.text(), c = in.text();
       api.begin_output(a.c_str(), b.c_str(), c.c_str());
       break;
     }
-    case 26: api.end_output(); break;
+    case 26:
+      api.end_output();
+      break;
     case 27: {
       const std::string name = in.text();
       api.begin_object(name.c_str(), in.flag());
       break;
     }
-    case 28: api.end_object(); break;
+    case 28:
+      api.end_object();
+      break;
     case 29: {
       const uint32_t mask = in.value<uint32_t>();
       api.set_object_flags(mask, in.flag());
       break;
     }
-    case 30: api.reserved_30(in.value<intptr_t>()); break;
-    case 31: api.modify_object(in.text().c_str()); break;
-    case 32: api.reserved_32(); break;
-    case 33: api.begin_light(in.text().c_str()); break;
-    case 34: api.modify_light(in.text().c_str()); break;
-    case 35: api.end_light(); break;
-    case 36: api.global_photons(in.value<int32_t>()); break;
-    case 37: api.caustic_photons(in.value<int32_t>()); break;
-    case 38: api.volume_photons(in.value<int32_t>()); break;
+    case 30:
+      api.reserved_30(in.value<intptr_t>());
+      break;
+    case 31:
+      api.modify_object(in.text().c_str());
+      break;
+    case 32:
+      api.reserved_32();
+      break;
+    case 33:
+      api.begin_light(in.text().c_str());
+      break;
+    case 34:
+      api.modify_light(in.text().c_str());
+      break;
+    case 35:
+      api.end_light();
+      break;
+    case 36:
+      api.global_photons(in.value<int32_t>());
+      break;
+    case 37:
+      api.caustic_photons(in.value<int32_t>());
+      break;
+    case 38:
+      api.volume_photons(in.value<int32_t>());
+      break;
     case 39: {
       const std::string name = in.text(), type = in.text();
       api.define_geometry(name.c_str(), type.c_str());
       break;
     }
-    case 40: api.begin_geometry(in.text().c_str()); break;
-    case 41: api.end_geometry(); break;
-    case 42: api.reserved_42(); break;
-    case 43: api.begin_accel(in.text().c_str()); break;
-    case 44: api.end_accel(); break;
-    case 45: api.reserved_45(); break;
-    case 46: api.reserved_46(); break;
-    case 47: api.write_instance(in.text().c_str()); break;
+    case 40:
+      api.begin_geometry(in.text().c_str());
+      break;
+    case 41:
+      api.end_geometry();
+      break;
+    case 42:
+      api.reserved_42();
+      break;
+    case 43:
+      api.begin_accel(in.text().c_str());
+      break;
+    case 44:
+      api.end_accel();
+      break;
+    case 45:
+      api.reserved_45();
+      break;
+    case 46:
+      api.reserved_46();
+      break;
+    case 47:
+      api.write_instance(in.text().c_str());
+      break;
     case 48: {
       const std::string type = in.text(), name = in.text();
       api.begin_animation(type.c_str(), name.c_str());
       break;
     }
-    case 49: api.end_animation(); break;
+    case 49:
+      api.end_animation();
+      break;
     case 50: {
       const std::string name = in.text();
       api.begin_material(name.c_str(), in.flag());
       break;
     }
-    case 51: api.use_material(in.text().c_str()); break;
-    case 52: api.end_material(); break;
+    case 51:
+      api.use_material(in.text().c_str());
+      break;
+    case 52:
+      api.end_material();
+      break;
     case 53: {
       const int kind = in.value<int32_t>();
       api.material_shader(kind, writer.handle(in));
       break;
     }
-    case 54: api.modify_material(in.text().c_str()); break;
+    case 54:
+      api.modify_material(in.text().c_str());
+      break;
     case 55: {
       const OptionalName name = optionalName(in);
       const std::string type = in.text();
       api.begin_shader(name.get(), type.c_str());
       break;
     }
-    case 56: api.end_shader(in.flag()); break;
-    case 57: api.reserved_57(); break;
-    case 58: writer.remember(api.shader_buffer()); break;
-    case 59: api.push_buffer(); break;
-    case 60: api.pop_buffer(); break;
-    case 61: api.begin_load(in.text().c_str()); break;
-    case 62: api.end_load(); break;
+    case 56:
+      api.end_shader(in.flag());
+      break;
+    case 57:
+      api.reserved_57();
+      break;
+    case 58:
+      writer.remember(api.shader_buffer());
+      break;
+    case 59:
+      api.push_buffer();
+      break;
+    case 60:
+      api.pop_buffer();
+      break;
+    case 61:
+      api.begin_load(in.text().c_str());
+      break;
+    case 62:
+      api.end_load();
+      break;
     case 63: {
       const std::string key = in.text(), value = in.text();
       api.write_attribute(key.c_str(), value.c_str());
       break;
     }
-    case 64: printText(in, api); break;
-    case 65: api.set_mode(in.value<uint32_t>()); break;
-    case 66: api.reserved_66(); break;
+    case 64:
+      printText(in, api);
+      break;
+    case 65:
+      api.set_mode(in.value<uint32_t>());
+      break;
+    case 66:
+      api.reserved_66();
+      break;
     case 67: {
       const std::string text = in.text();
       api.write_progress(text.c_str(), in.value<float>());
@@ -342,8 +465,12 @@ bool call(FuzzInput& in, Writer& writer) {
       api.binary_param(name.c_str(), b.data(), b.length());
       break;
     }
-    case 70: api.set_id(in.value<uint32_t>()); break;
-    case 71: api.set_flags(in.value<uint32_t>()); break;
+    case 70:
+      api.set_id(in.value<uint32_t>());
+      break;
+    case 71:
+      api.set_flags(in.value<uint32_t>());
+      break;
     case 72: {
       const std::string name = in.text();
       const orvParamType type = code(in);
@@ -362,10 +489,18 @@ bool call(FuzzInput& in, Writer& writer) {
       api.array_element(type, value.read(in, writer, type));
       break;
     }
-    case 75: api.reserved_75(); break;
-    case 76: api.begin_array(in.text().c_str()); break;
-    case 77: api.end_array(); break;
-    case 78: api.reserved_78(); break;
+    case 75:
+      api.reserved_75();
+      break;
+    case 76:
+      api.begin_array(in.text().c_str());
+      break;
+    case 77:
+      api.end_array();
+      break;
+    case 78:
+      api.reserved_78();
+      break;
   }
   return true;
 }
