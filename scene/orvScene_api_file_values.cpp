@@ -1,7 +1,9 @@
 // orvScene_api_file, parameter values and arrays: write_value, set_param, shader_param and the
 // streamed array (begin_array, array_element, end_array).
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "scene/orvScene_api_file.h"
@@ -234,7 +236,10 @@ bool orvScene_api_file::begin_array(const char* name) {
 
 void orvScene_api_file::append_word(uint32_t word) {
   if (arrayWords.count >= arrayWords.capacity) {
-    const int32_t grown = arrayWords.capacity + arrayWords.count + 65536;
+    // The count is 32-bit: a word that would take it past that is dropped, never wrapped.
+    if (arrayWords.count == INT32_MAX) return;
+    const int64_t wanted = int64_t{arrayWords.capacity} + arrayWords.count + 65536;
+    const int32_t grown = static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX));
     uint32_t* storage = new uint32_t[static_cast<size_t>(grown)];
     if (arrayWords.count > 0)
       std::memcpy(storage, arrayWords.data, sizeof(uint32_t) * static_cast<size_t>(arrayWords.count));
