@@ -33,7 +33,7 @@ ProTessellation tessellateSurface(ProSurface surface, ProSurfaceTessellationInpu
                                   const ChordHeights& heights, double quality) {
   ProTessellation tessellation = nullptr;
   ProError status = ProSurfaceTessellationGet(surface, partInput, &tessellation);
-  if (status == PROTK_OK) return tessellation;
+  if (status == PROTK_OK && tessellation) return tessellation;
 
   ProSurfaceTessellationInput retry = nullptr;
   ProSurfacetessellationinputAlloc(&retry);

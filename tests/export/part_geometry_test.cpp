@@ -265,8 +265,9 @@ TEST_F(PartGeometry, RetriesWalkUpThenDownUntilTheHostAnswers) {
 
     EXPECT_EQ(calls("ProSurfaceTessellationGet"), c.attempts);
     EXPECT_EQ(scene.objects.size(), c.written ? 1u : 0u);
-    // One retry input at most, which never gets a parameter projection.
-    const int inputs = c.attempts > 1 ? 2 : 1;
+    // One retry input at most, which never gets a parameter projection; a first answer without
+    // a tessellation still gets one, though no retry follows.
+    const int inputs = (c.attempts > 1 || c.succeedWithoutResult) ? 2 : 1;
     EXPECT_EQ(calls("ProSurfacetessellationinputAlloc"), inputs);
     EXPECT_EQ(calls("ProSurfacetessellationinputFree"), inputs);
     EXPECT_EQ(calls("ProSurfacetessellationinputUvprojectionSet"), 1);
