@@ -1,9 +1,11 @@
 #include "plugin/export/FraAnimation.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "plugin/core/PluginState.h"
@@ -59,7 +61,8 @@ class FrameFileScanner {
   }
 
   // A number such as 1, -0.5, 2.5e-3, inf or nan; fails on anything else, or when it is longer
-  // than any float needs or beyond the range of a float.
+  // than any float needs. A number beyond the range of a float gives zero or infinity, with its
+  // sign, as "%f" reads it.
   bool readFloat(float* value) {
     skipSpace();
     char token[64];
@@ -72,7 +75,16 @@ class FrameFileScanner {
     const char* first = token;
     if (length > 1 && token[0] == '+' && token[1] != '-' && token[1] != '+') ++first;
     const std::from_chars_result result = std::from_chars(first, token + length, *value);
-    return result.ec == std::errc() && result.ptr == token + length;
+    if (result.ptr != token + length) return false;
+    if (result.ec == std::errc()) return true;
+    double wide = 0.0;
+    if (std::from_chars(first, token + length, wide).ec != std::errc()) return false;
+    const float infinity = std::numeric_limits<float>::infinity();
+    if (std::fabs(wide) <= std::numeric_limits<float>::max())
+      *value = static_cast<float>(wide);
+    else
+      *value = wide > 0 ? infinity : -infinity;
+    return true;
   }
 
   // Takes c when it is the next character.

@@ -252,6 +252,16 @@ TEST_F(AnimationTest, ReadsPlacementsAsFourRowsOfThree) {
   read(kHeader + frame(1) + "Part: 1 (5) 0.1 0 0 0 1 0 0 0 1 0 0 0\n" + frame(2) + "Part: 1 (5)" +
        kRows1);
   EXPECT_EQ(static_cast<double>(0.1f), state->animationTracks.begin()->second[0][0]);
+  // Numbers beyond the range of a float are read as "%f" reads them: zero or infinity.
+  read(kHeader + frame(1) + "Part: 1 (5) 1e-50 -1e-50 0 0 1 0 0 0 1 1e39 -1e39 0\n" + frame(2) +
+       "Part: 1 (5)" + kRows1);
+  ASSERT_EQ(1u, state->animationTracks.size());
+  const Transform& beyond = state->animationTracks.begin()->second[0];
+  EXPECT_EQ(0.0, beyond[0]);
+  EXPECT_TRUE(std::signbit(beyond[1]));
+  EXPECT_EQ(0.0, beyond[1]);
+  EXPECT_EQ(INFINITY, beyond[12]);
+  EXPECT_EQ(-INFINITY, beyond[13]);
 }
 
 struct StillCase {
