@@ -65,6 +65,9 @@ class FrameFileScanner {
   // sign, as "%f" reads it.
   bool readFloat(float* value) {
     skipSpace();
+    // A word that cannot begin a number, such as the "Part:" after a record cut short, stays
+    // unread for the next record.
+    if (!canStartNumber(peek())) return false;
     char token[64];
     size_t length = 0;
     for (int c = peek(); isNumberCharacter(c) && length < sizeof token; c = peek()) {
@@ -101,6 +104,11 @@ class FrameFileScanner {
  private:
   static bool isSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  }
+
+  static bool canStartNumber(int c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' ||
+           c == 'n' || c == 'N';
   }
 
   static bool isNumberCharacter(int c) {

@@ -220,6 +220,11 @@ TEST_F(AnimationTest, ReadsTheFrameFileGrammar) {
        kHeader + kTail + "Part: 1 (5) 1 0 0 0 1",
        {{{5}, 2}},
        2},
+      {"a record cut short by the next one",
+       kHeader + frame(1) + "Part: 1 (5) 1 0 0 0 1\nPart: 1 (5)" + kRows1 + frame(2) +
+           "Part: 1 (5)" + kRows2,
+       {{{5}, 2}},
+       2},
       {"a file ending after a record keyword", kHeader + kTail + "Part:", {{{5}, 2}}, 2},
       {"no frame start", kHeader + "Part: 1 (5)" + kRows1 + "Part: 1 (5)" + kRows2, {}, 2},
       {"frames before parts are not seen", "frames: 2\n" + kTail + "parts: 1\n", {}, 99},
