@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/win32/win32.h"
@@ -78,11 +79,18 @@ std::wstring fromAnsi(const char* text) {
   return buffer;
 }
 
-// The text of the root's first element of that name; null when there is none or it is empty.
-const char* elementText(TiXmlElement* root, const char* name) {
+// The text of the root's first element of that name without the white space around it, as a
+// hand-written file may have it; inner runs of blanks stay, paths can hold them. Nothing when there
+// is no such element or no text in it.
+std::optional<std::string> elementText(TiXmlElement* root, const char* name) {
   TiXmlElement* element = root->FirstChildElement(name);
   const char* text = element ? element->GetText() : nullptr;
-  return text && *text ? text : nullptr;
+  if (!text) return std::nullopt;
+  const std::string whole(text);
+  const char* const blanks = " \t\r\n";
+  const size_t first = whole.find_first_not_of(blanks);
+  if (first == std::string::npos) return std::nullopt;
+  return whole.substr(first, whole.find_last_not_of(blanks) - first + 1);
 }
 
 void addElement(TiXmlElement* root, const char* name, const char* text) {
@@ -96,6 +104,9 @@ void addElement(TiXmlElement* root, const char* name, const char* text) {
 void PluginState::loadSettings() {
   std::string content;
   if (!readSettingsText(content) || !nestingWithinLimit(content)) return;
+  // A hand-edited file may start with a UTF-8 byte-order mark, which the byte-wise parse would
+  // take for text before the declaration.
+  if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
   // The file holds ANSI text, so it is parsed byte by byte: taken as UTF-8, a byte such as 0xDF
   // ('ß') would swallow the "</" after it and the whole file would be lost.
   // Paths keep their runs of blanks: condensed, "a  b" would come back as "a b".
@@ -106,28 +117,28 @@ void PluginState::loadSettings() {
   TiXmlElement* root = TiXmlHandle(&document).FirstChildElement().ToElement();
   if (!root) return;
 
-  if (const char* text = elementText(root, "tessellationQuality")) {
-    settings.tessellationQuality = std::atof(text);
+  if (auto text = elementText(root, "tessellationQuality")) {
+    settings.tessellationQuality = std::atof(text->c_str());
   }
-  if (const char* text = elementText(root, "upAxis")) settings.upAxis = std::atoi(text);
-  if (const char* text = elementText(root, "selectionMode")) {
-    if (std::strcmp(text, "automatic") == 0) {
+  if (auto text = elementText(root, "upAxis")) settings.upAxis = std::atoi(text->c_str());
+  if (auto text = elementText(root, "selectionMode")) {
+    if (*text == "automatic") {
       settings.selectionMode = 0;
-    } else if (std::strcmp(text, "manual") == 0) {
+    } else if (*text == "manual") {
       settings.selectionMode = 1;
     }
   }
-  if (const char* text = elementText(root, "includeNURBS")) {
-    settings.includeNURBS = std::strcmp(text, "true") == 0;
+  if (auto text = elementText(root, "includeNURBS")) {
+    settings.includeNURBS = *text == "true";
   }
-  if (const char* text = elementText(root, "separateMaterials")) {
-    settings.separateMaterials = std::strcmp(text, "true") == 0;
+  if (auto text = elementText(root, "separateMaterials")) {
+    settings.separateMaterials = *text == "true";
   }
-  if (const char* text = elementText(root, "promptForMechanism")) {
-    settings.promptForMechanism = std::strcmp(text, "true") == 0;
+  if (auto text = elementText(root, "promptForMechanism")) {
+    settings.promptForMechanism = *text == "true";
   }
-  if (const char* text = elementText(root, "exportPath")) settings.exportPath = fromAnsi(text);
-  if (const char* text = elementText(root, "fraPath")) settings.fraPath = fromAnsi(text);
+  if (auto text = elementText(root, "exportPath")) settings.exportPath = fromAnsi(text->c_str());
+  if (auto text = elementText(root, "fraPath")) settings.fraPath = fromAnsi(text->c_str());
 }
 
 void PluginState::saveSettings() {

@@ -98,6 +98,17 @@ TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
        }},
       {"path longer than the buffer", settingsFile("<fraPath>" + longPath + "</fraPath>"),
        [&](PluginSettings& s) { s.fraPath = std::wstring(longPath.begin(), longPath.begin() + 1023); }},
+      {"blanks around the texts of a hand-written file",
+       settingsFile("<includeNURBS> true </includeNURBS>\n<selectionMode>\n  automatic\n"
+                    "</selectionMode>\n<fraPath>\n  C:\\My  Runs\\a.fra\n</fraPath>\n"
+                    "<exportPath>  \n </exportPath>"),
+       [](PluginSettings& s) {
+         s.includeNURBS = true;
+         s.selectionMode = 0;
+         s.fraPath = L"C:\\My  Runs\\a.fra";
+       }},
+      {"byte-order mark", "\xEF\xBB\xBF" + settingsFile("<upAxis>4</upAxis>"),
+       [](PluginSettings& s) { s.upAxis = 4; }},
       {"not well-formed", settingsFile("<upAxis>3</upAxis><fraPath>"), nullptr},
       {"deeply nested", settingsFile("<upAxis>3</upAxis>" + nested), nullptr},
       {"too long", settingsFile("<upAxis>3</upAxis><!--" + std::string(20000, ' ') + "-->"),
