@@ -55,19 +55,16 @@ class PluginState {
   void exportCameras(ProMdl model);
   // The material block of one colour group of the part partName (its narrow model name).
   void writeMaterial(const std::string& partName, const MaterialKey& key);
-  // ---- end of cameras, units and materials ----
 
   // ---- Trim loops (defined in plugin/export) ----
   // The eight trim buffers as the trim parameters of the open "nurbs" geometry; nothing at all
   // while no loop has a curve.
   void writeTrimArrays();
-  // ---- end of trim loops ----
 
   // ---- Exact surfaces (defined in plugin/export) ----
   // The B-spline of surfaceData as the surface parameters of the open "nurbs" geometry; nothing
   // when the host gives none, or one whose counts do not fit together.
   void writeNurbsSurface(const ProSurfacedata* surfaceData);
-  // ---- end of exact surfaces ----
 
   // Mesh of the triangle object being built, and the trim curves of the current exact surface.
   // Emptying them keeps their storage, so they grow to the largest part and are then reused.
@@ -95,7 +92,7 @@ class PluginState {
   ComponentPathMap<ProVerstamp> componentVersions;
   orvScene_target sceneTarget;
   double previousTessellationQuality;
-  // Per component, one placement per frame of the frame files read.
+  // Per component, one placement per frame of the last frame file read.
   ComponentPathMap<std::vector<Transform>> animationTracks;
   int32_t animationFrameCount;
   bool updateInProgress;
