@@ -1,2 +1,0 @@
-# The scene-file writer against plain fwrite of the same bytes.
-vistrel_bench(scene_bench SOURCES scene_writer_bench.cpp LIBS orvscene)
