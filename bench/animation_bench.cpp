@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/FraAnimation.h"
 #include "scene/orvScene_api_file.h"

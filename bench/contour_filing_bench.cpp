@@ -4,7 +4,7 @@
 // walk over the collection would go half-way through it for each twin. The time per filed
 // surface should not grow with the part: "vs_1000_surfaces" is that time over the one at 1,000
 // surfaces, measured in the same run (at most 1.5 at 10,000).
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/export/ExactSurfaces.h"
 
 #include <benchmark/benchmark.h>

@@ -21,7 +21,7 @@
 
 #include <unistd.h>
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/ModelTree.h"
 #include "plugin/export/SimplifiedRepresentation.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 #include "tests/core/TempWorkingDirectory.h"
 

@@ -5,7 +5,7 @@
 // Besides the fixture: builders of the session's model records, and readers of the scene text.
 #pragma once
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 
 #include <gtest/gtest.h>

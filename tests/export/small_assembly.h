@@ -2,7 +2,7 @@
 // the golden scene (a sub-assembly, three coloured parts, a hidden component, a saved view).
 #pragma once
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 // The message file: its format, the lookup and the file the project ships.
-#include "platform/toolkit/tk_message_file.h"
+#include "platform/toolkit/impl/tk_message_file.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 #include <cstdio>

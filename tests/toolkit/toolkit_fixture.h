@@ -1,7 +1,7 @@
 // Every toolkit test starts with a clean session and ends with nothing outstanding and no fault.
 #pragma once
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "platform/toolkit/toolkit.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // user: what is built, where Browse starts the file box, and what Export and Cancel leave behind.
 #include "plugin/ui/AnimationDialog.h"
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "platform/toolkit/toolkit.h"
 #include "plugin/core/PluginState.h"
 #include "tests/golden_file.h"
