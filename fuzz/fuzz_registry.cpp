@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/scratch_directory.h"
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
 
 namespace {

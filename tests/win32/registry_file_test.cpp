@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32_registry.h"
 
 namespace {

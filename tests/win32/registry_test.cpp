@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/win32/internal/local_path.h"
+#include "platform/win32/impl/local_path.h"
 
-#include "platform/win32/internal/wide_text.h"
+#include "platform/win32/impl/wide_text.h"
 
 namespace vistrel_win32 {
 

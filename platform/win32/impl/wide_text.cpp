@@ -1,4 +1,4 @@
-#include "platform/win32/internal/wide_text.h"
+#include "platform/win32/impl/wide_text.h"
 
 namespace vistrel_win32 {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/win32/internal/registry_tree.h"
-#include "platform/win32/internal/wide_text.h"
+#include "platform/win32/impl/registry_tree.h"
+#include "platform/win32/impl/wide_text.h"
 #include "platform/win32/win32_registry.h"
 
 namespace vistrel_win32 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_registry.h"
 

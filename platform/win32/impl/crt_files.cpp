@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/win32/internal/local_path.h"
+#include "platform/win32/impl/local_path.h"
 #include "platform/win32/win32_crt.h"
 
 namespace {
