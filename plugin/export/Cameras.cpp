@@ -1,20 +1,15 @@
 #include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/TransformMath.h"
 
-#include <algorithm>
 #include <cwchar>
 
 namespace {
 
 // The view's orientation matrix; the identity when the host cannot give it.
-void readViewMatrix(ProMdl model, ProView view, double out[16]) {
+Transform readViewMatrix(ProMdl model, ProView view) {
   ProMatrix matrix;
-  if (ProViewMatrixGet(model, view, matrix) != PROTK_OK) {
-    std::copy(kIdentityTransform.begin(), kIdentityTransform.end(), out);
-    return;
-  }
-  for (int i = 0; i < 16; ++i) out[i] = matrix[i / 4][i % 4];
+  if (ProViewMatrixGet(model, view, matrix) != PROTK_OK) return kIdentityTransform;
+  return transformOf(matrix);
 }
 
 // The view name in the ANSI code page. A code page of several bytes per character may need more
@@ -29,10 +24,9 @@ void narrowViewName(const ProLine wide, char (&name)[128]) {
 }
 
 // A camera looking down -z from 2000 units, turned by the inverse of the view's orientation.
-void writeCamera(orvScene_target& target, const double view[16], const char* name) {
-  double camera[16];
-  if (!invertTransform(view, camera))
-    std::copy(kIdentityTransform.begin(), kIdentityTransform.end(), camera);
+void writeCamera(orvScene_target& target, const Transform& view, const char* name) {
+  Transform camera;
+  if (!invertTransform(view.data(), camera.data())) camera = kIdentityTransform;
   camera[12] = camera[13] = camera[14] = 0.0;
 
   target.begin_camera_with_environment(name);
@@ -40,7 +34,7 @@ void writeCamera(orvScene_target& target, const double view[16], const char* nam
   target.camera_direction(0.0f, 0.0f, -1.0f);
   target.camera_up(0.0f, 1.0f, 0.0f);
   target.camera_fov(55.0f);
-  target.get_api()->transform(camera, false);
+  target.get_api()->transform(camera.data(), false);
   target.get_api()->set_param("projection", PT_STRING, "orthographic");
   target.end_camera();
 }
@@ -48,9 +42,7 @@ void writeCamera(orvScene_target& target, const double view[16], const char* nam
 }  // namespace
 
 void PluginState::exportCameras(ProMdl model) {
-  double view[16];
-  readViewMatrix(model, nullptr, view);
-  writeCamera(sceneTarget, view, "Current Creo camera");
+  writeCamera(sceneTarget, readViewMatrix(model, nullptr), "Current Creo camera");
 
   ProLine* names = nullptr;
   int count = 0;
@@ -58,7 +50,7 @@ void PluginState::exportCameras(ProMdl model) {
   for (int i = 0; i < count; ++i) {
     ProView saved = nullptr;
     if (ProViewNameToView(model, names[i], &saved) != PROTK_OK) continue;
-    readViewMatrix(model, saved, view);
+    const Transform view = readViewMatrix(model, saved);
     char name[128];
     narrowViewName(names[i], name);
     writeCamera(sceneTarget, view, name);

@@ -7,7 +7,6 @@
 #include "plugin/export/ComponentFilter.h"
 #include "plugin/export/FraAnimation.h"
 #include "plugin/export/PartGeometry.h"
-#include "plugin/export/TransformMath.h"
 #include "plugin/export/TraversalContext.h"
 
 namespace {
@@ -91,10 +90,9 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
   ProAsmcomppath placementPath{};
   ProAsmcomppathInit(context.model, &component->id, 1, &placementPath);
 
-  ProMatrix inTopModel = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  ProAsmcomppathTrfGet(&componentPath, 1, inTopModel);
+  const Transform inTopModel = componentTransform(componentPath);
   Transform placement;
-  multiplyTransforms(&inTopModel[0][0], placement.data(), context.inverseGroupTransform.data());
+  multiplyTransforms(inTopModel.data(), placement.data(), context.inverseGroupTransform.data());
 
   SurfaceProps appearance;
   const SurfaceProps* modelAppearance =
@@ -123,7 +121,7 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
     child.simprepDefaultRule = context.simprepDefaultRule;
     child.simprepActions = context.simprepActions;
     // A transform that cannot be inverted leaves the identity.
-    invertTransform(&inTopModel[0][0], child.inverseGroupTransform.data());
+    invertTransform(inTopModel.data(), child.inverseGroupTransform.data());
     ProSolidFeatVisit(model, visitComponent, filterVisibleComponent, &child);
 
     writeComponentAnimation(state, componentPath, placementPath, name);

@@ -10,7 +10,6 @@
 
 #include "plugin/core/PluginState.h"
 #include "plugin/core/Transform.h"
-#include "plugin/export/TransformMath.h"
 #include "scene/orvScene_api.h"
 
 namespace {
@@ -230,10 +229,7 @@ void writeComponentAnimation(PluginState* state, ProAsmcomppath componentPath,
 
   // A placement the host cannot give stays the identity, and so does the inverse of one that
   // has none.
-  ProMatrix host = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  ProAsmcomppathTrfGet(&placementPath, 1, host);
-  Transform placement;
-  for (int i = 0; i < 16; ++i) placement[i] = host[i / 4][i % 4];
+  const Transform placement = componentTransform(placementPath);
   Transform inverse;
   if (!invertTransform(placement.data(), inverse.data())) inverse = kIdentityTransform;
 

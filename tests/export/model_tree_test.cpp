@@ -4,7 +4,7 @@
 #include "plugin/export/ComponentFilter.h"
 #include "plugin/export/ModelTree.h"
 #include "plugin/export/SimplifiedRepresentation.h"
-#include "plugin/export/TransformMath.h"
+#include "plugin/core/Transform.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
 #include "tests/golden_file.h"

@@ -1,5 +1,3 @@
-#include "plugin/export/TransformMath.h"
-
 #include "plugin/core/Transform.h"
 #include "tests/export/export_fixture.h"
 

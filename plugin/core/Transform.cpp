@@ -1,8 +1,12 @@
-#include "plugin/export/TransformMath.h"
+#include "plugin/core/Transform.h"
+
+#include <algorithm>
+
+// ---- Arithmetic ----
 
 bool invertTransform(const double* m, double out[16]) {
   if (!m) {
-    for (int i = 0; i < 16; ++i) out[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    std::copy(kIdentityTransform.begin(), kIdentityTransform.end(), out);
     return true;
   }
   const double s = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
@@ -27,4 +31,19 @@ double* multiplyTransforms(const double a[16], double out[16], const double b[16
       out[4 * i + j] = a0 * b[j] + a1 * b[4 + j] + a2 * b[8 + j] + a3 * b[12 + j];
   }
   return out;
+}
+
+// ---- The host's matrices ----
+
+Transform transformOf(const ProMatrix matrix) {
+  Transform transform;
+  for (int i = 0; i < 16; ++i) transform[i] = matrix[i / 4][i % 4];
+  return transform;
+}
+
+Transform componentTransform(ProAsmcomppath path) {
+  // The host's status is not asked: a matrix it leaves alone stays the identity.
+  ProMatrix matrix = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  ProAsmcomppathTrfGet(&path, 1, matrix);
+  return transformOf(matrix);
 }
