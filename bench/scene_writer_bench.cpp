@@ -4,9 +4,10 @@
 //    as binary blocks, as the plug-in's Export writes a part). Counter ratio_writer_raw is
 //    writer time / fwrite time, the goal is at most 1.10.
 //  - TextPath: many small groups and objects with parameters, materials and transforms. Counter
-//    writer_ms_per_MB is the writer's cost per megabyte of output; ratio_writer_raw compares it with
-//    one fwrite of the same bytes.
+//    writer_ms_per_MB is the writer's cost per megabyte of output; ratio_writer_raw compares it
+//    with one fwrite of the same bytes.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,8 +16,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "scene/orvScene_api_file.h"
 
@@ -61,7 +60,8 @@ struct Mesh {
   size_t triangleCount() const { return triangles.size() / 3; }
 };
 
-void setArray(orvScene_api& api, const char* name, orvParamType base, const void* data, size_t count) {
+void setArray(orvScene_api& api, const char* name, orvParamType base, const void* data,
+              size_t count) {
   const orvParamArray array{data, static_cast<uint32_t>(count)};
   api.set_param(name, PT_ARRAY | base, &array);
 }
@@ -89,9 +89,14 @@ void writeMeshRaw(const std::string& path, const Mesh& mesh) {
   auto block = [&](const char* head, char letter, const void* data, size_t numbers) {
     text(head);
     const uint32_t n = static_cast<uint32_t>(numbers);
-    const unsigned char bytes[8] = {1, 2, 3, static_cast<unsigned char>(letter),
-                                    static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
-                                    static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+    const unsigned char bytes[8] = {1,
+                                    2,
+                                    3,
+                                    static_cast<unsigned char>(letter),
+                                    static_cast<unsigned char>(n),
+                                    static_cast<unsigned char>(n >> 8),
+                                    static_cast<unsigned char>(n >> 16),
+                                    static_cast<unsigned char>(n >> 24)};
     std::fwrite(bytes, 1, sizeof bytes, f);
     std::fwrite(data, 4, numbers, f);
     text("] ,\n");

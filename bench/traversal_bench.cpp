@@ -9,6 +9,7 @@
 //  - vs_fwrite: the export's time over one plain fwrite of the same bytes to a file of its own
 //    (goal: at most 2.0).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,8 +19,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"

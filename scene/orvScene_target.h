@@ -10,8 +10,8 @@
 
 class orvScene_target {
  public:
-  FILE* file = nullptr;          // the open scene file during an export
-  orvScene_api* api = nullptr;   // the scene interface in use
+  FILE* file = nullptr;         // the open scene file during an export
+  orvScene_api* api = nullptr;  // the scene interface in use
 
   // Every operation but get_api calls through api without testing it.
   bool begin_group(const char* name);  // a plain group, never the definition form

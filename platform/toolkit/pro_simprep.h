@@ -35,7 +35,8 @@ struct ProSimprepdata {
 
 typedef ProError (*ProVisitSimprepAction)(ProSimprep* simprep, ProError status, void* data);
 typedef ProError (*ProVisitSimprepFilter)(ProSimprep* simprep, void* data);
-typedef ProError (*ProVisitSimprepitemAction)(ProSimprepdataitem* item, ProError status, void* data);
+typedef ProError (*ProVisitSimprepitemAction)(ProSimprepdataitem* item, ProError status,
+                                              void* data);
 typedef ProError (*ProVisitSimprepitemFilter)(ProSimprepdataitem* item, void* data);
 
 // Visits the model's representations in the host's order; filter (may be null) and action

@@ -57,8 +57,8 @@ void toAnsi(const std::wstring& path, char (&buffer)[kTextBufferSize]) {
                           nullptr, nullptr) != 0) {
     return;
   }
-  const int needed =
-      WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  const int needed = WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, path.c_str(), -1, nullptr, 0,
+                                         nullptr, nullptr);
   if (needed <= 0) return;
   std::string whole(static_cast<size_t>(needed), '\0');
   WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, path.c_str(), -1, whole.data(), needed, nullptr,
@@ -71,8 +71,8 @@ void toAnsi(const std::wstring& path, char (&buffer)[kTextBufferSize]) {
 std::wstring fromAnsi(const char* text) {
   wchar_t buffer[kTextBufferSize];
   if (MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, kTextBufferSize) == 0) {
-    const int kept = MultiByteToWideChar(CP_ACP, 0, text, kTextBufferSize - 1, buffer,
-                                         kTextBufferSize - 1);
+    const int kept =
+        MultiByteToWideChar(CP_ACP, 0, text, kTextBufferSize - 1, buffer, kTextBufferSize - 1);
     buffer[kept] = L'\0';
   }
   return buffer;

@@ -68,20 +68,20 @@ class PluginState {
 
   // Mesh of the triangle object being built, and the trim curves of the current exact surface.
   // Emptying them keeps their storage, so they grow to the largest part and are then reused.
-  void emptyMeshBuffers();  // the four mesh buffers
-  void emptyTrimBuffers();  // the eight trim buffers
-  std::vector<float> meshVertices;    // x, y, z per vertex
-  std::vector<float> meshNormals;     // x, y, z per vertex
-  std::vector<float> meshUvs;         // u, v per vertex
-  std::vector<int32_t> meshTriangles; // three vertex indices per triangle
-  std::vector<int32_t> trimNedges;    // edge curves per trim loop
-  std::vector<int32_t> trimInside;    // per trim loop
-  std::vector<int32_t> edgeOrder;     // degree + 1 per edge curve
-  std::vector<int32_t> edgeNknots;    // knot count per edge curve
-  std::vector<double> edgeMin;        // smallest knot per edge curve
-  std::vector<double> edgeMax;        // largest knot per edge curve
-  std::vector<double> edgeKnot;       // all knots in order
-  std::vector<double> edgeUvw;        // u, v, weight per control point
+  void emptyMeshBuffers();             // the four mesh buffers
+  void emptyTrimBuffers();             // the eight trim buffers
+  std::vector<float> meshVertices;     // x, y, z per vertex
+  std::vector<float> meshNormals;      // x, y, z per vertex
+  std::vector<float> meshUvs;          // u, v per vertex
+  std::vector<int32_t> meshTriangles;  // three vertex indices per triangle
+  std::vector<int32_t> trimNedges;     // edge curves per trim loop
+  std::vector<int32_t> trimInside;     // per trim loop
+  std::vector<int32_t> edgeOrder;      // degree + 1 per edge curve
+  std::vector<int32_t> edgeNknots;     // knot count per edge curve
+  std::vector<double> edgeMin;         // smallest knot per edge curve
+  std::vector<double> edgeMax;         // largest knot per edge curve
+  std::vector<double> edgeKnot;        // all knots in order
+  std::vector<double> edgeUvw;         // u, v, weight per control point
 
   CommandId renderCommandId;
   CommandId exportCommandId;

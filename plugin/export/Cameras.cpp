@@ -1,7 +1,7 @@
+#include <cwchar>
+
 #include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
-
-#include <cwchar>
 
 namespace {
 

@@ -21,7 +21,8 @@ bool samePath(const ProAsmcomppath& a, const ProAsmcomppath& b) {
 // The model's stamp is compared with the one stored at the component's last transfer and then
 // stored in its place. A stamp that cannot be read counts as a change and drops the stored one,
 // so that a later run does not compare with a stamp older than what it sent.
-bool modelChanged(ComponentPathMap<ProVerstamp>& versions, const ProAsmcomppath& path, ProMdl model) {
+bool modelChanged(ComponentPathMap<ProVerstamp>& versions, const ProAsmcomppath& path,
+                  ProMdl model) {
   ProVerstamp stamp = nullptr;
   if (ProMdlVerstampGet(model, &stamp) != PROTK_OK) {
     versions.erase(path);
@@ -58,9 +59,12 @@ bool componentVisible(const TraversalContext& context, const ProAsmcomppath& pat
   auto action = context.simprepActions->find(path);
   if (action == context.simprepActions->end()) return visible;
   switch (action->second.type) {
-    case 1: return !visible;
-    case 3: return false;
-    default: return true;
+    case 1:
+      return !visible;
+    case 3:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -83,7 +87,8 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
 
   int ids[PROTK_PATH_IDS] = {};
   const int length = context.componentPath.table_num + 1;
-  std::copy(context.componentPath.comp_id_table, context.componentPath.comp_id_table + length - 1, ids);
+  std::copy(context.componentPath.comp_id_table, context.componentPath.comp_id_table + length - 1,
+            ids);
   ids[length - 1] = component->id;
   ProAsmcomppath componentPath{};
   ProAsmcomppathInit(context.componentPath.owner, ids, length, &componentPath);

@@ -2,11 +2,11 @@
 // collected surfaces' contours are read once and indexed by edge id, so that a contour of an
 // unmatched surface looks only at the collected contours that hold its rarest edge; the first
 // fitting surface in collection order wins, as a walk over the collection would find it.
-#include "plugin/export/ExactSurfaces.h"
-
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
+
+#include "plugin/export/ExactSurfaces.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // filed surface one "nurbs" object with the trim loops of the collected surface it is filed
 // under and the material of that surface's colour.
 
-#include "platform/toolkit/toolkit.h"
-#include "plugin/export/SurfaceCollection.h"
-
 #include <map>
 #include <vector>
+
+#include "platform/toolkit/toolkit.h"
+#include "plugin/export/SurfaceCollection.h"
 
 class PluginState;
 struct MaterialKey;

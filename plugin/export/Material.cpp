@@ -1,12 +1,12 @@
 #include "plugin/export/Material.h"
 
-#include "plugin/core/PluginState.h"
-#include "scene/orvScene_api.h"
-
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+
+#include "plugin/core/PluginState.h"
+#include "scene/orvScene_api.h"
 
 bool MaterialKeyLess(const MaterialKey& a, const MaterialKey& b) {
   if (a.red == b.red && a.green == b.green && a.blue == b.blue)

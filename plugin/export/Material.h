@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/toolkit/toolkit.h"
-
 #include <string>
+
+#include "platform/toolkit/toolkit.h"
 
 // A surface's colour: the key by which a part's surfaces are grouped, one material per group.
 struct MaterialKey {

@@ -1,15 +1,17 @@
 #pragma once
 // A model's collected surfaces sorted by colour: one colour group per MaterialKey.
 
-#include "plugin/export/Material.h"
-#include "plugin/export/SurfaceCollection.h"
-
 #include <map>
 #include <vector>
 
+#include "plugin/export/Material.h"
+#include "plugin/export/SurfaceCollection.h"
+
 // MaterialKeyLess as a map's comparator.
 struct MaterialKeyOrder {
-  bool operator()(const MaterialKey& a, const MaterialKey& b) const { return MaterialKeyLess(a, b); }
+  bool operator()(const MaterialKey& a, const MaterialKey& b) const {
+    return MaterialKeyLess(a, b);
+  }
 };
 
 // Per colour, the indices into SurfaceCollection::surfaces of the surfaces of that colour,

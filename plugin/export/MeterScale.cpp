@@ -1,6 +1,6 @@
-#include "plugin/core/PluginState.h"
-
 #include <cwchar>
+
+#include "plugin/core/PluginState.h"
 
 float PluginState::computeMeterScale(ProMdl model) {
   // Model length units per metre; the names are compared whole and case-sensitive.

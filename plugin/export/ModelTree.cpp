@@ -8,7 +8,9 @@
 namespace {
 
 // The host's part modes 1 and 2 and its assembly mode write the model's own surfaces.
-bool writesOwnSurfaces(int32_t mode) { return mode == 1 || mode == 2 || mode == PROTK_MODE_ASSEMBLY; }
+bool writesOwnSurfaces(int32_t mode) {
+  return mode == 1 || mode == 2 || mode == PROTK_MODE_ASSEMBLY;
+}
 
 }  // namespace
 
@@ -22,7 +24,8 @@ void exportModelTree(PluginState& state, ProMdl topModel, int32_t mode, Traversa
   root.componentPath = ProAsmcomppath{topModel, {}, 0};  // what the host gives, should it fail
   ProAsmcomppathInit(topModel, nullptr, 0, &root.componentPath);
 
-  if (mode == PROTK_MODE_ASSEMBLY) ProSolidFeatVisit(topModel, visitComponent, filterVisibleComponent, &root);
+  if (mode == PROTK_MODE_ASSEMBLY)
+    ProSolidFeatVisit(topModel, visitComponent, filterVisibleComponent, &root);
 
   if (writesOwnSurfaces(mode)) {
     SurfaceProps appearance;

@@ -1,10 +1,10 @@
 // The surface parameters of a "nurbs" geometry: parameter range, orders, knots and the weighted
 // control points of one B-spline surface of the part's interface data.
-#include "plugin/core/PluginState.h"
-#include "scene/orvScene_api.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "plugin/core/PluginState.h"
+#include "scene/orvScene_api.h"
 
 namespace {
 

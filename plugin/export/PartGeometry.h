@@ -2,9 +2,9 @@
 // The surfaces of one model written as one group: one triangle object per colour, then the
 // component's animation block and its placement.
 
-#include "platform/toolkit/toolkit.h"
-
 #include <string>
+
+#include "platform/toolkit/toolkit.h"
 
 class PluginState;
 

@@ -1,11 +1,11 @@
 #include "plugin/export/TriangleMesh.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "plugin/core/PluginState.h"
 #include "plugin/export/Material.h"
 #include "scene/orvScene_api.h"
-
-#include <algorithm>
-#include <cstdint>
 
 namespace {
 

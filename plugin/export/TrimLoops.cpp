@@ -239,7 +239,8 @@ std::vector<UvPoint> loopPoints(const std::vector<ProCurvedata*>& loop) {
   for (ProCurvedata* curve : loop) {
     BsplineCurveData data;
     if (!data.read(curve, true)) continue;
-    for (int j = 0; j < data.pointCount; ++j) points.push_back({data.points[j][0], data.points[j][1]});
+    for (int j = 0; j < data.pointCount; ++j)
+      points.push_back({data.points[j][0], data.points[j][1]});
   }
   return points;
 }
@@ -294,7 +295,8 @@ void reverseBsplineCurve(ProCurvedata* source, ProCurvedata** target) {
   if (made) {
     // A running sum, so the last knot matches the source's only up to rounding.
     if (m > 0) knots[0] = curve.knots[0];
-    for (int i = 1; i < m; ++i) knots[i] = knots[i - 1] + (curve.knots[m - i] - curve.knots[m - i - 1]);
+    for (int i = 1; i < m; ++i)
+      knots[i] = knots[i - 1] + (curve.knots[m - i] - curve.knots[m - i - 1]);
     for (int j = 0; j < n; ++j) {
       if (weights) weights[j] = curve.weights[n - 1 - j];
       for (int k = 0; k < 3; ++k) points[j][k] = curve.points[n - 1 - j][k];

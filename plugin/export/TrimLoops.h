@@ -4,21 +4,21 @@
 // PluginState; writeTrimArrays (a PluginState operation, defined in TrimLoops.cpp) then writes the
 // buffers as the trim parameters of the "nurbs" geometry.
 
-#include "platform/toolkit/toolkit.h"
-
 #include <map>
 #include <set>
 #include <vector>
+
+#include "platform/toolkit/toolkit.h"
 
 // ---- Contour trims ----
 
 // App data of the contour visit of one exact surface.
 struct SurfaceTrimContext {
-  ProSurface* surface = nullptr;                  // the collected surface visited; not owned
-  ProIntfData* interfaceData = nullptr;           // the part's interface data; not owned
+  ProSurface* surface = nullptr;                    // the collected surface visited; not owned
+  ProIntfData* interfaceData = nullptr;             // the part's interface data; not owned
   const std::map<int, int>* edgeIndices = nullptr;  // edge id -> index in interfaceData; not owned
-  std::set<int> visibleSurfaceIds;                // ids of every collected surface of the part
-  std::vector<ProCurvedata*> edgeCurves;          // curves of the contour being visited
+  std::set<int> visibleSurfaceIds;                  // ids of every collected surface of the part
+  std::vector<ProCurvedata*> edgeCurves;            // curves of the contour being visited
 };
 
 // Contour visit action; context is the SurfaceTrimContext. Appends one loop to the trim buffers

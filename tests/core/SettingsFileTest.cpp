@@ -11,7 +11,8 @@ namespace {
 
 using SettingsFileTest = TempWorkingDirectory;
 
-std::string settingsFile(const std::string& elements, const std::string& root = "vistrel_plugin_settings") {
+std::string settingsFile(const std::string& elements,
+                         const std::string& root = "vistrel_plugin_settings") {
   return "<?xml version=\"1.0\" ?>\n<" + root + ">\n" + elements + "</" + root + ">\n";
 }
 
@@ -71,12 +72,14 @@ TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
          s.fraPath = L"x.fra";
          s.upAxis = 0;
        }},
-      {"booleans other than true", settingsFile("<includeNURBS>True</includeNURBS>"
-                                                "<separateMaterials>TRUE</separateMaterials>"
-                                                "<promptForMechanism>1</promptForMechanism>"),
+      {"booleans other than true",
+       settingsFile("<includeNURBS>True</includeNURBS>"
+                    "<separateMaterials>TRUE</separateMaterials>"
+                    "<promptForMechanism>1</promptForMechanism>"),
        [](PluginSettings& s) { s.promptForMechanism = false; }},
-      {"booleans from false to true", settingsFile("<includeNURBS>true</includeNURBS>"
-                                                   "<separateMaterials>true</separateMaterials>"),
+      {"booleans from false to true",
+       settingsFile("<includeNURBS>true</includeNURBS>"
+                    "<separateMaterials>true</separateMaterials>"),
        [](PluginSettings& s) { s.includeNURBS = s.separateMaterials = true; }},
       {"selection mode words are exact", settingsFile("<selectionMode>Automatic</selectionMode>"),
        nullptr},
@@ -86,18 +89,23 @@ TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
        [](PluginSettings& s) { s.upAxis = 0; }},
       {"quality that is no number", settingsFile("<tessellationQuality>abc</tessellationQuality>"),
        [](PluginSettings& s) { s.tessellationQuality = 0.0; }},
-      {"empty elements", settingsFile("<exportPath/><fraPath></fraPath><upAxis></upAxis>"), nullptr},
+      {"empty elements", settingsFile("<exportPath/><fraPath></fraPath><upAxis></upAxis>"),
+       nullptr},
       {"an element holding an element", settingsFile("<upAxis><x>3</x></upAxis>"), nullptr},
       {"the first of two elements", settingsFile("<upAxis>3</upAxis><upAxis>4</upAxis>"),
        [](PluginSettings& s) { s.upAxis = 3; }},
-      {"ANSI path with entities", settingsFile("<exportPath>C:\\Stra\xdf""e &amp; \x80\\</exportPath>"
-                                               "<fraPath>C:\\Stra\xdf</fraPath>"),
+      {"ANSI path with entities",
+       settingsFile("<exportPath>C:\\Stra\xdf"
+                    "e &amp; \x80\\</exportPath>"
+                    "<fraPath>C:\\Stra\xdf</fraPath>"),
        [](PluginSettings& s) {
          s.exportPath = L"C:\\Stra\u00dfe & \u20ac\\";
          s.fraPath = L"C:\\Stra\u00df";
        }},
       {"path longer than the buffer", settingsFile("<fraPath>" + longPath + "</fraPath>"),
-       [&](PluginSettings& s) { s.fraPath = std::wstring(longPath.begin(), longPath.begin() + 1023); }},
+       [&](PluginSettings& s) {
+         s.fraPath = std::wstring(longPath.begin(), longPath.begin() + 1023);
+       }},
       {"blanks around the texts of a hand-written file",
        settingsFile("<includeNURBS> true </includeNURBS>\n<selectionMode>\n  automatic\n"
                     "</selectionMode>\n<fraPath>\n  C:\\My  Runs\\a.fra\n</fraPath>\n"
@@ -183,8 +191,8 @@ TEST_F(SettingsFileTest, SavedSettingsComeBack) {
   };
   const std::wstring longPath = L"C:\\" + std::wstring(1500, L'\u00e9');
   const Case cases[] = {
-      {"Windows-1252 path", L"C:\\Modelle\\W\u00fcrfel\\Stra\u00df", L"C:\\Modelle\\W\u00fcrfel\\Stra\u00df",
-       0, "<selectionMode>automatic</selectionMode>"},
+      {"Windows-1252 path", L"C:\\Modelle\\W\u00fcrfel\\Stra\u00df",
+       L"C:\\Modelle\\W\u00fcrfel\\Stra\u00df", 0, "<selectionMode>automatic</selectionMode>"},
       {"characters outside the code page", L"C:\\\u65e5\u672c\\\u0141\u00f3d\u017a.vrz",
        L"C:\\??\\?\u00f3d?.vrz", 1, "<selectionMode>manual</selectionMode>"},
       {"decomposed accent", L"C:\\Cafe\u0301", L"C:\\Caf\u00e9", 0, nullptr},

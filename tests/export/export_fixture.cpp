@@ -1,6 +1,6 @@
 #include "tests/export/export_fixture.h"
 
-#include "scene/orvScene_api_file.h"
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include <unistd.h>
+#include "scene/orvScene_api_file.h"
 
 void ExportFixture::SetUp() {
   tk::session().reset();

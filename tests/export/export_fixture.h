@@ -5,15 +5,15 @@
 // Besides the fixture: builders of the session's model records, and readers of the scene text.
 #pragma once
 
-#include "platform/toolkit/session/session.h"
-#include "plugin/core/PluginState.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "platform/toolkit/session/session.h"
+#include "plugin/core/PluginState.h"
 
 class ExportFixture : public ::testing::Test {
  protected:

@@ -1,11 +1,11 @@
 #include "plugin/export/Material.h"
 
-#include "tests/export/export_fixture.h"
-
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/export/export_fixture.h"
 
 namespace {
 

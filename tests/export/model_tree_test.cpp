@@ -1,20 +1,20 @@
 // The model walk: cameras, components with their filter, placements and visibility, the
 // simplified representation, updates with version stamps and manual selection, and the golden
 // scene of a small assembly.
-#include "plugin/export/ComponentFilter.h"
-#include "plugin/export/ModelTree.h"
-#include "plugin/export/SimplifiedRepresentation.h"
-#include "plugin/core/Transform.h"
-#include "tests/export/export_fixture.h"
-#include "tests/export/small_assembly.h"
-#include "tests/golden_file.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
+
+#include "plugin/core/Transform.h"
+#include "plugin/export/ComponentFilter.h"
+#include "plugin/export/ModelTree.h"
+#include "plugin/export/SimplifiedRepresentation.h"
+#include "tests/export/export_fixture.h"
+#include "tests/export/small_assembly.h"
+#include "tests/golden_file.h"
 
 namespace {
 
@@ -87,9 +87,11 @@ Scene readScene(const std::string& text) {
         continue;
       }
       if (atGroupLevel && line.rfind("camera ", 0) == 0) scene.cameras.push_back(quotedName(line));
-      if (atGroupLevel && line.rfind("object ", 0) == 0) groups.back()->objects.push_back(quotedName(line));
+      if (atGroupLevel && line.rfind("object ", 0) == 0)
+        groups.back()->objects.push_back(quotedName(line));
       if (atGroupLevel && line.rfind("animation ", 0) == 0)
-        groups.back()->animations.push_back(quotedName(line, line.find('"', line.find('"') + 1) + 1));
+        groups.back()->animations.push_back(
+            quotedName(line, line.find('"', line.find('"') + 1) + 1));
       isGroup.push_back(false);
     } else if (atGroupLevel && line.rfind("flags ", 0) == 0) {
       groups.back()->flags.push_back(line.substr(6));
@@ -243,9 +245,17 @@ TEST_F(ModelTree, FilterSkipsAComponentWithItsSubtree) {
       {"model not available", [](tk::Model& t) { t.features[0].component = nullptr; }, "Q*"},
       {"not a component feature", [](tk::Model& t) { t.features[0].type = 917; }, "Q*"},
       {"layer displayed", [&](tk::Model& t) { onLayers(t, {1}); }, "SUB(P1* P2*) SUB* Q*"},
-      {"layer isolated", [&](tk::Model& t) { onLayers(t, {-1, 1}); }, "SUB(P1* P2*) SUB* Q*"},
+      {"layer isolated",
+       [&](tk::Model& t) {
+         onLayers(t, {-1, 1});
+       },
+       "SUB(P1* P2*) SUB* Q*"},
       {"layer blanked", [&](tk::Model& t) { onLayers(t, {2}); }, "Q*"},
-      {"one of two layers hidden", [&](tk::Model& t) { onLayers(t, {3, 1}); }, "Q*"},
+      {"one of two layers hidden",
+       [&](tk::Model& t) {
+         onLayers(t, {3, 1});
+       },
+       "Q*"},
       {"hidden flag", [](tk::Model& t) { t.features[0].hidden = true; }, "SUB(P1* P2*) SUB* Q*"},
   };
   for (const Case& c : cases) {
@@ -280,7 +290,8 @@ TEST_F(ModelTree, FilterAsksEveryLayerAndFreesTheLayerArray) {
 // ---- Placements ---------------------------------------------------------------------------------
 
 TEST_F(ModelTree, PlacementsAreRelativeToTheEnclosingGroup) {
-  // TOP holds OUTER (5), OUTER holds INNER (6), INNER holds PIN (7); each placement turns and moves.
+  // TOP holds OUTER (5), OUTER holds INNER (6), INNER holds PIN (7); each placement turns and
+  // moves.
   const tk::Matrix outerAt = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
   const tk::Matrix innerAt = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 5, 0, 1};
   const tk::Matrix pinAt = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 2, 3, 1};
@@ -347,7 +358,8 @@ TEST_F(ModelTree, ComponentOfAnotherModelTypeGetsNoGroupButItsStamp) {
   addOwnSurface(drawing, 1, 1);
   ProMdl sheet = addModel(drawing);
   ProMdl q = addModel(trianglePart(L"Q"));
-  ProMdl top = openModel(assemblyModel(L"TOP", {componentFeature(8, sheet), componentFeature(9, q)}));
+  ProMdl top =
+      openModel(assemblyModel(L"TOP", {componentFeature(8, sheet), componentFeature(9, q)}));
   EXPECT_EQ("Q*", walkCompact(top));
   EXPECT_EQ(2u, state->componentVersions.size());
 }
@@ -382,31 +394,50 @@ TEST_F(ModelTree, SimplifiedRepresentationDecidesWhichComponentsCarryGeometry) {
   const Case cases[] = {
       {"none", {}, {}, "SUB(P1* P2*) SUB* Q*"},
       {"one, used without asking", {representation(7, 3, {})}, {}, "SUB(P1 P2) SUB Q"},
-      {"several, cancelled", {representation(7, 2, {}), representation(8, 3, {})},
-       tk::SimprepAnswer{PROTK_CANCELLED, 0}, "cancelled"},
-      {"several, the second chosen", {representation(7, 2, {}), representation(8, 3, {})},
-       tk::SimprepAnswer{PROTK_OK, 8}, "SUB(P1 P2) SUB Q"},
+      {"several, cancelled",
+       {representation(7, 2, {}), representation(8, 3, {})},
+       tk::SimprepAnswer{PROTK_CANCELLED, 0},
+       "cancelled"},
+      {"several, the second chosen",
+       {representation(7, 2, {}), representation(8, 3, {})},
+       tk::SimprepAnswer{PROTK_OK, 8},
+       "SUB(P1 P2) SUB Q"},
       {"several, a failed choice keeps the first",
-       {representation(7, 2, {}), representation(8, 3, {})}, tk::SimprepAnswer{PROTK_FAILED, 0},
+       {representation(7, 2, {}), representation(8, 3, {})},
+       tk::SimprepAnswer{PROTK_FAILED, 0},
        "SUB(P1* P2*) SUB* Q*"},
       {"id -1 starts the top level shown", {representation(-1, 3, {})}, {}, "SUB(P1* P2*) SUB* Q*"},
       {"rule 3: action 3 keeps hidden, others show",
-       {representation(7, 3, {item({30}, 3), item({10, 20}, 2), item({10, 21}, 4)})}, {},
+       {representation(7, 3, {item({30}, 3), item({10, 20}, 2), item({10, 21}, 4)})},
+       {},
        "SUB(P1* P2*) SUB Q"},
       {"rule 3: action 1 negates, other actions show",
-       {representation(7, 3, {item({10}, 1), item({30}, 9)})}, {}, "SUB(P1* P2*) SUB* Q*"},
+       {representation(7, 3, {item({10}, 1), item({30}, 9)})},
+       {},
+       "SUB(P1* P2*) SUB* Q*"},
       {"rule 3: hidden sub-assembly hides its parts unless they are shown",
-       {representation(7, 3, {item({10, 21}, 2)})}, {}, "SUB(P1 P2*) SUB Q"},
+       {representation(7, 3, {item({10, 21}, 2)})},
+       {},
+       "SUB(P1 P2*) SUB Q"},
       {"rule 3 with id -1: action 1 hides",
-       {representation(-1, 3, {item({10}, 1)})}, {}, "SUB(P1 P2) SUB Q*"},
+       {representation(-1, 3, {item({10}, 1)})},
+       {},
+       "SUB(P1 P2) SUB Q*"},
       {"rule 2: actions 1 and 3 hide",
-       {representation(7, 2, {item({30}, 1), item({10, 20}, 3)})}, {}, "SUB(P1 P2*) SUB* Q"},
+       {representation(7, 2, {item({30}, 1), item({10, 20}, 3)})},
+       {},
+       "SUB(P1 P2*) SUB* Q"},
       {"rule 2: parts of a hidden sub-assembly stay shown",
-       {representation(7, 2, {item({10}, 3)})}, {}, "SUB(P1* P2*) SUB Q*"},
+       {representation(7, 2, {item({10}, 3)})},
+       {},
+       "SUB(P1* P2*) SUB Q*"},
       {"later item of the same path wins",
-       {representation(7, 2, {item({30}, 3), item({30}, 2)})}, {}, "SUB(P1* P2*) SUB* Q*"},
+       {representation(7, 2, {item({30}, 3), item({30}, 2)})},
+       {},
+       "SUB(P1* P2*) SUB* Q*"},
       {"items without a path or with a refused one are passed by",
-       {representation(7, 2, {pathless, item({99}, 3), item({30, 1}, 3)})}, {},
+       {representation(7, 2, {pathless, item({99}, 3), item({30, 1}, 3)})},
+       {},
        "SUB(P1* P2*) SUB* Q*"},
   };
   for (const Case& c : cases) {
@@ -452,10 +483,18 @@ TEST_F(ModelTree, UpdateSendsGeometryOfChangedAndPickedComponents) {
       {"P2 changed", [&] { held(m.p2).versionStamp = "2"; }, true, false, "SUB(P1 P2*) SUB Q TOP*"},
       {"the new stamp was stored", [] {}, true, false, "SUB(P1 P2) SUB Q TOP*"},
       {"sub-assembly picked", [&] { pick({{10}}); }, true, false, "SUB(P1* P2*) SUB* Q TOP*"},
-      {"part picked", [&] { pick({{30}, {10, 21}}); }, true, false, "SUB(P1 P2*) SUB Q* TOP*"},
+      {"part picked",
+       [&] {
+         pick({{30}, {10, 21}});
+       },
+       true, false, "SUB(P1 P2*) SUB Q* TOP*"},
       {"top model picked", [&] { pick({{}}); }, true, true, "SUB(P1* P2*) SUB* Q* TOP*"},
       {"picks count in manual mode only",
-       [&] { pick({{30}}); state->settings.selectionMode = 0; }, true, false, "SUB(P1 P2) SUB Q TOP*"},
+       [&] {
+         pick({{30}});
+         state->settings.selectionMode = 0;
+       },
+       true, false, "SUB(P1 P2) SUB Q TOP*"},
       {"an export sends everything again", [] {}, false, false, "SUB(P1* P2*) SUB* Q* TOP*"},
   };
   for (const Step& step : steps) {
@@ -490,7 +529,8 @@ TEST_F(ModelTree, UnreadableStampCountsAsChangedAndIsNotKept) {
 
 TEST_F(ModelTree, SamePartAtTwoPathsKeepsTwoStamps) {
   ProMdl bolt = addModel(trianglePart(L"BOLT"));
-  ProMdl top = openModel(assemblyModel(L"TOP", {componentFeature(3, bolt), componentFeature(4, bolt)}));
+  ProMdl top =
+      openModel(assemblyModel(L"TOP", {componentFeature(3, bolt), componentFeature(4, bolt)}));
   EXPECT_EQ("BOLT* BOLT*", walkCompact(top));
   ASSERT_EQ(2u, state->componentVersions.size());
   EXPECT_EQ(3, state->componentVersions.begin()->first.comp_id_table[0]);

@@ -1,10 +1,11 @@
 #include "plugin/core/Transform.h"
-#include "tests/export/export_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+
+#include "tests/export/export_fixture.h"
 
 namespace {
 

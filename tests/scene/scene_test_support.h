@@ -17,8 +17,8 @@
 
 // The writer with its internal operations and fields made reachable for tests.
 struct WriterProbe : orvScene_api_file {
-  using orvScene_api_file::orvScene_api_file;
   using orvScene_api_file::append_to_buffer;
+  using orvScene_api_file::orvScene_api_file;
   using orvScene_api_file::print_indentation;
   using orvScene_api_file::print_indented;
   using orvScene_api_file::print_raw;
@@ -97,8 +97,9 @@ std::string memoryOf(const T* values, size_t count) {
 
 // The head of a binary block: 01 02 03, the letter, the count as 32-bit little-endian.
 inline std::string blockHead(char letter, uint32_t count) {
-  return bytes({1, 2, 3, letter, static_cast<int>(count & 0xFF), static_cast<int>((count >> 8) & 0xFF),
-                static_cast<int>((count >> 16) & 0xFF), static_cast<int>(count >> 24)});
+  return bytes({1, 2, 3, letter, static_cast<int>(count & 0xFF),
+                static_cast<int>((count >> 8) & 0xFF), static_cast<int>((count >> 16) & 0xFF),
+                static_cast<int>(count >> 24)});
 }
 
 // One row of a table of writer cases: a writer (binary arrays on or off) at a starting
@@ -115,7 +116,9 @@ struct WriterCase {
 // Rows print as their names in the test output.
 inline void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
 
-inline std::string caseName(const testing::TestParamInfo<WriterCase>& info) { return info.param.name; }
+inline std::string caseName(const testing::TestParamInfo<WriterCase>& info) {
+  return info.param.name;
+}
 
 inline void runWriterCase(const WriterCase& c) {
   MemoryScene scene(c.binaryArrays);

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                    false, 2},
         WriterCase{"NameWithHighByteIsHex", [](WriterProbe& w) { w.write_name("\xE9"); }, "xXe9"},
         WriterCase{"NameWithQuoteIsHex", [](WriterProbe& w) { w.write_name("a\"b"); }, "xX612262"},
-        WriterCase{"NameWithCarriageReturnIsHex", [](WriterProbe& w) { w.write_name("\r"); }, "xX0d"},
+        WriterCase{"NameWithCarriageReturnIsHex", [](WriterProbe& w) { w.write_name("\r"); },
+                   "xX0d"},
         WriterCase{"NameWithTabBackslashPercentIsQuotedUnchanged",
                    [](WriterProbe& w) { w.write_name("a\tb\\c%d"); }, "\"a\tb\\c%d\""},
         WriterCase{"EmptyNameIsTwoQuotes", [](WriterProbe& w) { w.write_name(""); }, "\"\""},
@@ -427,8 +428,9 @@ TEST(NumericLocale, PointWhileTheWriterLivesCommaAfterwards) {
     scene->set_param("d", PT_DOUBLE, &halfDouble);
     const double m[16] = {0.5, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     scene->transform(m, false);
-    EXPECT_EQ(scene.close(),
-              "\"f\" 0.5,\n\"d\" 0.5000000000000000,\ntransform 0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n");
+    EXPECT_EQ(
+        scene.close(),
+        "\"f\" 0.5,\n\"d\" 0.5000000000000000,\ntransform 0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n");
   }
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "de_DE.UTF-8");
   EXPECT_EQ(formatted(0.5), "0,5");

@@ -1,13 +1,13 @@
 // Every toolkit test starts with a clean session and ends with nothing outstanding and no fault.
 #pragma once
 
-#include "platform/toolkit/session/session.h"
-#include "platform/toolkit/toolkit.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/toolkit/session/session.h"
+#include "platform/toolkit/toolkit.h"
 
 class ToolkitTest : public ::testing::Test {
  protected:

@@ -1,13 +1,7 @@
 // The animation dialog as the host's dialog toolkit stand-in records it, driven by its scripted
 // user: what is built, where Browse starts the file box, and what Export and Cancel leave behind.
-#include "plugin/ui/AnimationDialog.h"
-
-#include "platform/toolkit/session/session.h"
-#include "platform/toolkit/toolkit.h"
-#include "plugin/core/PluginState.h"
-#include "tests/golden_file.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +11,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "platform/toolkit/session/session.h"
+#include "platform/toolkit/toolkit.h"
+#include "plugin/core/PluginState.h"
+#include "plugin/ui/AnimationDialog.h"
+#include "tests/golden_file.h"
 
 namespace {
 
@@ -31,8 +29,8 @@ const char* const kBrowse = "Vistrel_Animation_Browse";
 const char* const kExport = "Vistrel_Animation_Export";
 const char* const kCancel = "Vistrel_Animation_Cancel";
 
-const char* const kKeys[] = {"vistrelAnimationLabel", "vistrelBrowse", "vistrelOk",
-                             "vistrelCancel", "vistrelAnimationExportHelp"};
+const char* const kKeys[] = {"vistrelAnimationLabel", "vistrelBrowse", "vistrelOk", "vistrelCancel",
+                             "vistrelAnimationExportHelp"};
 
 // One component moves between two frames, so reading the file gives one track of two frames.
 const char kFrameFile[] =
@@ -126,17 +124,41 @@ TEST_F(AnimationDialog, IsBuiltComponentByComponent) {
       {"Vistrel_Animation_Label", ComponentKind::Label, "", at(0, 0), L"<vistrelAnimationLabel>",
        L"", unattached, none},
       {"Vistrel_Animation_Layout", ComponentKind::Layout, "", at(1, 0), L"", L"", {}, none},
-      {kPanel, ComponentKind::Inputpanel, "Vistrel_Animation_Layout", at(0, 0), L"", L"",
-       {{"inputType", 1}, {"maxLength", 260}}, none},
-      {kBrowse, ComponentKind::Pushbutton, "Vistrel_Animation_Layout", at(0, 1),
-       L"<vistrelBrowse>", L"", {}, onAnimationBrowse},
+      {kPanel,
+       ComponentKind::Inputpanel,
+       "Vistrel_Animation_Layout",
+       at(0, 0),
+       L"",
+       L"",
+       {{"inputType", 1}, {"maxLength", 260}},
+       none},
+      {kBrowse,
+       ComponentKind::Pushbutton,
+       "Vistrel_Animation_Layout",
+       at(0, 1),
+       L"<vistrelBrowse>",
+       L"",
+       {},
+       onAnimationBrowse},
       {"Vistrel_OK_Separator", ComponentKind::Separator, "", at(2, 0), L"", L"", {}, none},
       {"Vistrel_Animation_OK_Layout", ComponentKind::Layout, "", at(3, 0), L"", L"", unattached,
        none},
-      {kExport, ComponentKind::Pushbutton, "Vistrel_Animation_OK_Layout", at(0, 0),
-       L"<vistrelOk>", L"<vistrelAnimationExportHelp>", {}, onAnimationExport},
-      {kCancel, ComponentKind::Pushbutton, "Vistrel_Animation_OK_Layout", at(0, 1),
-       L"<vistrelCancel>", L"<vistrelCancel>", {}, onAnimationCancel},
+      {kExport,
+       ComponentKind::Pushbutton,
+       "Vistrel_Animation_OK_Layout",
+       at(0, 0),
+       L"<vistrelOk>",
+       L"<vistrelAnimationExportHelp>",
+       {},
+       onAnimationExport},
+      {kCancel,
+       ComponentKind::Pushbutton,
+       "Vistrel_Animation_OK_Layout",
+       at(0, 1),
+       L"<vistrelCancel>",
+       L"<vistrelCancel>",
+       {},
+       onAnimationCancel},
   };
 
   EXPECT_FALSE(show({DialogStep::press(kCancel)}));
@@ -186,7 +208,8 @@ TEST_F(AnimationDialog, ThePanelStartsWithTheStoredPath) {
       {longPath, longPath.substr(0, 1023)},  // through the buffer of 1024
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
+    SCOPED_TRACE(
+        std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
     state->setFraPath(c.fraPath);
     show({DialogStep::press(kCancel)});
     EXPECT_EQ(c.panel, component(kPanel).value);
@@ -213,7 +236,8 @@ TEST_F(AnimationDialog, BrowseStartsTheFileBoxFromTheStoredPath) {
   };
   size_t shown = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
+    SCOPED_TRACE(
+        std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
     state->setFraPath(c.fraPath);
     show({DialogStep::press(kBrowse), DialogStep::press(kCancel)});
     const std::vector<tk::FileBoxRequest>& requests = tk::session().fileBoxRequests();
@@ -269,14 +293,30 @@ TEST_F(AnimationDialog, ExportKeepsThePanelsTextReadsItsFileAndSaves) {
     std::wstring fraPath;
     size_t tracks;
   } cases[] = {
-      {"typed", L"", {DialogStep::type(kPanel, L"frames\\run.fra"), DialogStep::press(kExport)},
-       {}, L"frames\\run.fra", 1},
-      {"browsed", L"old.fra", {DialogStep::press(kBrowse), DialogStep::press(kExport)},
-       {tk::FileBoxAnswer::choose(absolute)}, absolute, 1},
-      {"emptied", L"old.fra", {DialogStep::type(kPanel, L""), DialogStep::press(kExport)}, {},
-       L"", 0},
-      {"no such file", L"", {DialogStep::type(kPanel, L"missing.fra"), DialogStep::press(kExport)},
-       {}, L"missing.fra", 0},
+      {"typed",
+       L"",
+       {DialogStep::type(kPanel, L"frames\\run.fra"), DialogStep::press(kExport)},
+       {},
+       L"frames\\run.fra",
+       1},
+      {"browsed",
+       L"old.fra",
+       {DialogStep::press(kBrowse), DialogStep::press(kExport)},
+       {tk::FileBoxAnswer::choose(absolute)},
+       absolute,
+       1},
+      {"emptied",
+       L"old.fra",
+       {DialogStep::type(kPanel, L""), DialogStep::press(kExport)},
+       {},
+       L"",
+       0},
+      {"no such file",
+       L"",
+       {DialogStep::type(kPanel, L"missing.fra"), DialogStep::press(kExport)},
+       {},
+       L"missing.fra",
+       0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,8 +350,7 @@ TEST_F(AnimationDialog, CancelOrAClosedWindowChangesNothing) {
     tk::DialogScript script;
   } cases[] = {
       {"cancel", {DialogStep::type(kPanel, L"run.fra"), DialogStep::press(kCancel)}},
-      {"browse, then cancel",
-       {DialogStep::press(kBrowse), DialogStep::press(kCancel)}},
+      {"browse, then cancel", {DialogStep::press(kBrowse), DialogStep::press(kCancel)}},
       {"window closed", {DialogStep::type(kPanel, L"run.fra")}},
   };
   for (const Case& c : cases) {

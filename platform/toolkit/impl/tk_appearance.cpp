@@ -1,11 +1,10 @@
 // Appearances of surfaces and models, and the host's default appearance.
-#include "platform/toolkit/pro_appearance.h"
+#include <optional>
 
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_handles.h"
-
-#include <optional>
+#include "platform/toolkit/pro_appearance.h"
 
 namespace {
 

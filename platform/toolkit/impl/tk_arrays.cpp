@@ -1,11 +1,10 @@
 // Toolkit arrays, host strings and the host's narrow copy of wide strings.
-#include "platform/toolkit/pro_arrays.h"
+#include <cwchar>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_utf8.h"
-
-#include <cwchar>
+#include "platform/toolkit/pro_arrays.h"
 
 ProError ProArrayAlloc(int count, int elementSize, int growBy, void** array) {
   TK_ENTER();
@@ -40,7 +39,7 @@ ProError ProWstringFree(wchar_t* string) {
   TK_ENTER();
   if (!string) return PROTK_BAD_INPUTS;
   return tk::session().ledger().release(string, tk::kWstringKind, __func__) ? PROTK_OK
-                                                                             : PROTK_BAD_INPUTS;
+                                                                            : PROTK_BAD_INPUTS;
 }
 
 ProError ProStringarrayFree(char** array, int count) {
@@ -53,7 +52,7 @@ ProError ProStringarrayFree(char** array, int count) {
     return PROTK_BAD_INPUTS;
   }
   return tk::session().ledger().release(array, tk::kStringArrayKind, __func__) ? PROTK_OK
-                                                                                : PROTK_BAD_INPUTS;
+                                                                               : PROTK_BAD_INPUTS;
 }
 
 ProError ProWstringNarrowCopyN(char* narrow, size_t narrowSize, const wchar_t* wide) {

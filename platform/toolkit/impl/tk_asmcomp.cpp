@@ -1,9 +1,8 @@
 // Placements of components along an assembly path.
-#include "platform/toolkit/pro_asmcomp.h"
-
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_paths.h"
+#include "platform/toolkit/pro_asmcomp.h"
 
 namespace {
 

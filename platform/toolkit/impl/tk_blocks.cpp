@@ -1,10 +1,10 @@
 #include "platform/toolkit/impl/tk_blocks.h"
 
-#include "platform/toolkit/session/session.h"
-
 #include <cstddef>
 #include <cstring>
 #include <new>
+
+#include "platform/toolkit/session/session.h"
 
 namespace tk {
 
@@ -20,9 +20,13 @@ struct alignas(std::max_align_t) ArrayHeader {
   int elementSize;
 };
 
-unsigned char* bytesOf(void* array) { return static_cast<unsigned char*>(array) - sizeof(ArrayHeader); }
+unsigned char* bytesOf(void* array) {
+  return static_cast<unsigned char*>(array) - sizeof(ArrayHeader);
+}
 
-void deleteArray(void* array) { ::operator delete[](bytesOf(array), std::align_val_t(alignof(ArrayHeader))); }
+void deleteArray(void* array) {
+  ::operator delete[](bytesOf(array), std::align_val_t(alignof(ArrayHeader)));
+}
 
 void deleteWstring(void* text) { delete[] static_cast<wchar_t*>(text); }
 
@@ -40,7 +44,8 @@ void* newArray(int count, int elementSize, Owner owner, const char* origin) {
   if (count < 0 || elementSize <= 0) return nullptr;
   size_t bytes = size_t(count) * size_t(elementSize);
   if (bytes / size_t(elementSize) != size_t(count) || bytes > kMaxBlockBytes) return nullptr;
-  void* memory = ::operator new[](sizeof(ArrayHeader) + bytes, std::align_val_t(alignof(ArrayHeader)));
+  void* memory =
+      ::operator new[](sizeof(ArrayHeader) + bytes, std::align_val_t(alignof(ArrayHeader)));
   std::memset(memory, 0, sizeof(ArrayHeader) + bytes);
   auto* header = static_cast<ArrayHeader*>(memory);
   header->count = count;

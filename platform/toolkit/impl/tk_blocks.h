@@ -2,10 +2,10 @@
 // wide strings and arrays of narrow strings, each entered in the session's ledger.
 #pragma once
 
-#include "platform/toolkit/impl/tk_ledger.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/toolkit/impl/tk_ledger.h"
 
 namespace tk {
 

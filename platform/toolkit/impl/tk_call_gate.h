@@ -2,12 +2,12 @@
 // starts with TK_ENTER().
 #pragma once
 
-#include "platform/toolkit/pro_types.h"
-#include "platform/toolkit/session/session.h"
-
 #include <map>
 #include <optional>
 #include <string>
+
+#include "platform/toolkit/pro_types.h"
+#include "platform/toolkit/session/session.h"
 
 namespace tk {
 
@@ -31,7 +31,7 @@ class CallGate {
 
 }  // namespace tk
 
-#define TK_ENTER()                                                          \
-  do {                                                                      \
+#define TK_ENTER()                                                                   \
+  do {                                                                               \
     if (auto injected_ = ::tk::session().calls().enter(__func__)) return *injected_; \
   } while (0)

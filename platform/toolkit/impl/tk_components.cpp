@@ -1,11 +1,10 @@
 // Component features of assemblies, the models they place and component paths.
-#include "platform/toolkit/pro_components.h"
+#include <algorithm>
 
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_paths.h"
-
-#include <algorithm>
+#include "platform/toolkit/pro_components.h"
 
 namespace tk {
 

@@ -1,12 +1,11 @@
 // Contours of a surface and their edges. A contour's handle is the address of the session's
 // record of it in its surface, an edge's the address of its record in the model.
-#include "platform/toolkit/pro_contours.h"
+#include <vector>
 
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_visit.h"
-
-#include <vector>
+#include "platform/toolkit/pro_contours.h"
 
 namespace {
 

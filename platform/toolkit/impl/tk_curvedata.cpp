@@ -1,10 +1,10 @@
 // Curve records: made and freed by the plug-in, filled by the host, read back as B-spline data.
 #include "platform/toolkit/impl/tk_curvedata.h"
 
+#include <vector>
+
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
-
-#include <vector>
 
 namespace tk {
 
@@ -37,7 +37,8 @@ bool usableArray(const void* array, int count, int elementSize, const char* func
   if (!array) return count == 0;
   const tk::Ledger::Entry* entry = tk::session().ledger().find(array);
   if (!entry || entry->kind != tk::kArrayKind || entry->owner != tk::Owner::Caller) {
-    tk::session().reportFault(std::string(function) + " of a pointer that is no toolkit array of the caller");
+    tk::session().reportFault(std::string(function) +
+                              " of a pointer that is no toolkit array of the caller");
     return false;
   }
   return tk::arrayCount(array) >= count && entry->bytes >= size_t(count) * size_t(elementSize);
@@ -55,8 +56,8 @@ void adopt(tk::Curvedata& record, void* array) {
 // A new caller-owned toolkit array holding values, or null when it cannot be made.
 template <class Element, class Source, class Copy>
 Element* handOut(const std::vector<Source>& values, Copy copy, const char* function) {
-  auto* made = static_cast<Element*>(tk::newArray(int(values.size()), sizeof(Element),
-                                                  tk::Owner::Caller, function));
+  auto* made = static_cast<Element*>(
+      tk::newArray(int(values.size()), sizeof(Element), tk::Owner::Caller, function));
   if (made)
     for (size_t i = 0; i < values.size(); ++i) copy(made[i], values[i]);
   return made;
@@ -124,8 +125,10 @@ ProError ProBsplinedataGet(ProCurvedata* curve, int* degree, double** knots, dou
     for (int k = 0; k < 3; ++k) to[k] = from[k];
   };
   double* madeKnots = knots ? handOut<double>(shape.knots, copyValue, __func__) : nullptr;
-  double* madeWeights = weights && weighted ? handOut<double>(shape.weights, copyValue, __func__) : nullptr;
-  ProPoint3d* madePoints = points ? handOut<ProPoint3d>(shape.points, copyPoint, __func__) : nullptr;
+  double* madeWeights =
+      weights && weighted ? handOut<double>(shape.weights, copyValue, __func__) : nullptr;
+  ProPoint3d* madePoints =
+      points ? handOut<ProPoint3d>(shape.points, copyPoint, __func__) : nullptr;
   if ((knots && !madeKnots) || (weights && weighted && !madeWeights) || (points && !madePoints)) {
     freeArray(madeKnots);
     freeArray(madeWeights);
@@ -156,7 +159,8 @@ ProError ProBsplinedataInit(int degree, double* knots, double* weights, ProPoint
   shape.degree = degree;
   shape.knots.assign(knots, knots + knotCount);
   if (weights) shape.weights.assign(weights, weights + pointCount);
-  for (int j = 0; j < pointCount; ++j) shape.points.push_back({points[j][0], points[j][1], points[j][2]});
+  for (int j = 0; j < pointCount; ++j)
+    shape.points.push_back({points[j][0], points[j][1], points[j][2]});
 
   dropAdopted(*held);
   held->curve = std::move(shape);

@@ -1,10 +1,10 @@
 // Curve records inside the stand-in: how other areas fill the records the plug-in made.
 #pragma once
 
+#include <optional>
+
 #include "platform/toolkit/pro_curvedata.h"
 #include "platform/toolkit/session/session_model.h"
-
-#include <optional>
 
 namespace tk {
 

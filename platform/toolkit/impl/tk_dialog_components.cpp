@@ -1,12 +1,11 @@
 // Components of the dialog toolkit: thin setters and getters over the store.
-#include "platform/toolkit/pro_ui.h"
+#include <algorithm>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_dialog_store.h"
 #include "platform/toolkit/impl/tk_text.h"
-
-#include <algorithm>
+#include "platform/toolkit/pro_ui.h"
 
 namespace {
 
@@ -92,7 +91,8 @@ ProError ProUIDialogPushbuttonAdd(const char* dialog, const char* component,
   return add(dialog, nullptr, component, ComponentKind::Pushbutton, placement, __func__);
 }
 
-ProError ProUIDialogSpinboxAdd(const char* dialog, const char* component, GridPlacement* placement) {
+ProError ProUIDialogSpinboxAdd(const char* dialog, const char* component,
+                               GridPlacement* placement) {
   TK_ENTER();
   return add(dialog, nullptr, component, ComponentKind::Spinbox, placement, __func__);
 }
@@ -200,8 +200,7 @@ ProError ProUIInputpanelValueSet(const char* dialog, const char* component, cons
   return setText(dialog, component, ComponentKind::Inputpanel, &Component::value, value, __func__);
 }
 
-ProError ProUIInputpanelWidestringGet(const char* dialog, const char* component,
-                                      wchar_t** value) {
+ProError ProUIInputpanelWidestringGet(const char* dialog, const char* component, wchar_t** value) {
   TK_ENTER();
   Component* c = find(dialog, component, ComponentKind::Inputpanel, __func__);
   if (!c) return PROTK_NOT_FOUND;
@@ -267,8 +266,8 @@ ProError ProUISpinboxHelptextSet(const char* dialog, const char* component, cons
   return setText(dialog, component, ComponentKind::Spinbox, &Component::helpText, text, __func__);
 }
 
-ProError ProUISpinboxUpdateActionSet(const char* dialog, const char* component,
-                                     DialogAction action, void* appData) {
+ProError ProUISpinboxUpdateActionSet(const char* dialog, const char* component, DialogAction action,
+                                     void* appData) {
   TK_ENTER();
   return setAction(dialog, component, ComponentKind::Spinbox, &Component::update, action, appData,
                    __func__);
@@ -324,8 +323,8 @@ ProError ProUISliderHelptextSet(const char* dialog, const char* component, const
   return setText(dialog, component, ComponentKind::Slider, &Component::helpText, text, __func__);
 }
 
-ProError ProUISliderUpdateActionSet(const char* dialog, const char* component,
-                                    DialogAction action, void* appData) {
+ProError ProUISliderUpdateActionSet(const char* dialog, const char* component, DialogAction action,
+                                    void* appData) {
   TK_ENTER();
   return setAction(dialog, component, ComponentKind::Slider, &Component::update, action, appData,
                    __func__);
@@ -384,8 +383,7 @@ ProError ProUIRadiogroupLabelsSet(const char* dialog, const char* component, int
   return PROTK_OK;
 }
 
-ProError ProUIRadiogroupOrientationSet(const char* dialog, const char* component,
-                                       int orientation) {
+ProError ProUIRadiogroupOrientationSet(const char* dialog, const char* component, int orientation) {
   TK_ENTER();
   return setAttribute(dialog, component, ComponentKind::Radiogroup, "orientation", orientation,
                       __func__);

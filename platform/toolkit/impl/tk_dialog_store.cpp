@@ -12,15 +12,24 @@ std::string named(const char* text) { return text ? text : "(null)"; }
 
 const char* kindName(ComponentKind kind) {
   switch (kind) {
-    case ComponentKind::Label: return "label";
-    case ComponentKind::Layout: return "layout";
-    case ComponentKind::Separator: return "separator";
-    case ComponentKind::Pushbutton: return "push button";
-    case ComponentKind::Inputpanel: return "input panel";
-    case ComponentKind::Spinbox: return "spin box";
-    case ComponentKind::Slider: return "slider";
-    case ComponentKind::Checkbutton: return "check button";
-    case ComponentKind::Radiogroup: return "radio group";
+    case ComponentKind::Label:
+      return "label";
+    case ComponentKind::Layout:
+      return "layout";
+    case ComponentKind::Separator:
+      return "separator";
+    case ComponentKind::Pushbutton:
+      return "push button";
+    case ComponentKind::Inputpanel:
+      return "input panel";
+    case ComponentKind::Spinbox:
+      return "spin box";
+    case ComponentKind::Slider:
+      return "slider";
+    case ComponentKind::Checkbutton:
+      return "check button";
+    case ComponentKind::Radiogroup:
+      return "radio group";
   }
   return "component";
 }
@@ -90,8 +99,7 @@ Component* DialogStore::add(const char* dialog, const char* layout, const char* 
   Dialog* d = live(dialog, function);
   if (!d) return nullptr;
   if (!component || !placement) {
-    session().reportFault(std::string(function) + ": no component name or placement in " +
-                          d->name);
+    session().reportFault(std::string(function) + ": no component name or placement in " + d->name);
     return nullptr;
   }
   if (layout && !this->component(dialog, layout, ComponentKind::Layout, function)) return nullptr;

@@ -2,11 +2,11 @@
 // the scripts the user follows when a dialog is shown.
 #pragma once
 
-#include "platform/toolkit/session/session_dialogs.h"
-
 #include <deque>
 #include <map>
 #include <string>
+
+#include "platform/toolkit/session/session_dialogs.h"
 
 namespace tk {
 
@@ -24,8 +24,8 @@ class DialogStore {
                        const char* function);
   // Adds a component to a live dialog (or to one of its layouts); null with a fault reported
   // when the dialog, the layout or the placement is missing or the name is taken.
-  Component* add(const char* dialog, const char* layout, const char* component,
-                 ComponentKind kind, const GridPlacement* placement, const char* function);
+  Component* add(const char* dialog, const char* layout, const char* component, ComponentKind kind,
+                 const GridPlacement* placement, const char* function);
 
   void addScript(const std::string& dialog, DialogScript script);
   bool takeScript(const std::string& dialog, DialogScript& script);

@@ -1,10 +1,9 @@
 // Dialogs: creation, the modal run with the scripted user, exit and destruction.
-#include "platform/toolkit/pro_ui.h"
+#include <algorithm>
 
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_dialog_store.h"
-
-#include <algorithm>
+#include "platform/toolkit/pro_ui.h"
 
 namespace {
 
@@ -21,8 +20,8 @@ void runAction(const tk::ActionBinding& binding, const std::string& dialog,
 tk::Component* stepTarget(tk::Dialog& dialog, const tk::DialogStep& step, tk::ComponentKind kind) {
   tk::Component* component = dialog.find(step.component);
   if (!component || component->kind != kind) {
-    tk::session().reportFault("script step on " + dialog.name + ": no " + tk::kindName(kind) +
-                              " " + step.component);
+    tk::session().reportFault("script step on " + dialog.name + ": no " + tk::kindName(kind) + " " +
+                              step.component);
     return nullptr;
   }
   return component;

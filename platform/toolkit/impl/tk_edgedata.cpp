@@ -30,7 +30,8 @@ namespace tk {
 ProEdgedata* newEdgedata(const Edge& edge, const char* origin) {
   auto* made = new Edgedata{edge};
   made->edge.model = nullptr;  // a copy, no longer an element of the model
-  session().ledger().track(made, kEdgedataKind, origin, Owner::Caller, deleteEdgedata, sizeof *made);
+  session().ledger().track(made, kEdgedataKind, origin, Owner::Caller, deleteEdgedata,
+                           sizeof *made);
   return made;
 }
 
@@ -57,5 +58,6 @@ ProError ProEdgedataGet(ProEdgedata* edge, int* id, int surfaceIds[2], int direc
 ProError ProEdgedataMemoryFree(ProEdgedata* edge) {
   TK_ENTER();
   if (!edge) return PROTK_BAD_INPUTS;
-  return tk::session().ledger().release(edge, kEdgedataKind, __func__) ? PROTK_OK : PROTK_BAD_INPUTS;
+  return tk::session().ledger().release(edge, kEdgedataKind, __func__) ? PROTK_OK
+                                                                       : PROTK_BAD_INPUTS;
 }

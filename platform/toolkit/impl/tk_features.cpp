@@ -1,8 +1,7 @@
 // Features of a model and the flags of its surfaces, quilts and features.
-#include "platform/toolkit/pro_features.h"
-
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
+#include "platform/toolkit/pro_features.h"
 
 namespace {
 

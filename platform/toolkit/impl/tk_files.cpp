@@ -1,8 +1,7 @@
 // File boxes, answered by the scripted user. What the plug-in showed is recorded for tests.
-#include "platform/toolkit/pro_files.h"
-
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_text.h"
+#include "platform/toolkit/pro_files.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Interface data: the exact geometry of a model built from its record (edges, the surfaces that
 // belong to no quilt under the id the interface data gives them, and the quilts), handed out as
 // host records whose arrays belong to them.
-#include "platform/toolkit/pro_intfdata.h"
+#include <optional>
+#include <vector>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
@@ -9,9 +10,7 @@
 #include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_surfacedata.h"
-
-#include <optional>
-#include <vector>
+#include "platform/toolkit/pro_intfdata.h"
 
 namespace tk {
 
@@ -165,8 +164,8 @@ ProError ProIntfDataQuiltGet(const ProIntfData* data, int index, ProQuiltdata** 
     made->held.push_back(made->surfaces[i]);
   }
   ProQuiltdata* handed = made;
-  tk::session().ledger().track(handed, kQuiltdataKind, __func__, tk::Owner::Caller,
-                               deleteQuiltdata, sizeof *made);
+  tk::session().ledger().track(handed, kQuiltdataKind, __func__, tk::Owner::Caller, deleteQuiltdata,
+                               sizeof *made);
   *quilt = handed;
   return PROTK_OK;
 }

@@ -1,14 +1,13 @@
 // Layers of a model. A layer holds items by type and id; an item's layer status is recorded on
 // the item itself (features and quilts).
-#include "platform/toolkit/pro_layers.h"
+#include <algorithm>
+#include <vector>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_handles.h"
-
-#include <algorithm>
-#include <vector>
+#include "platform/toolkit/pro_layers.h"
 
 namespace {
 
@@ -62,8 +61,8 @@ ProError ProLayeritemLayersGet(const ProAsmcomppath* path, const ProLayerItem* i
   for (const tk::Layer& layer : item->owner->layers)
     if (holdsItem(layer, *item)) holding.push_back(layer.id);
   if (holding.empty()) return PROTK_NOT_FOUND;
-  auto* made = static_cast<ProLayer*>(tk::newArray(static_cast<int>(holding.size()), sizeof(ProLayer),
-                                                   tk::Owner::Caller, __func__));
+  auto* made = static_cast<ProLayer*>(tk::newArray(static_cast<int>(holding.size()),
+                                                   sizeof(ProLayer), tk::Owner::Caller, __func__));
   if (!made) return PROTK_FAILED;
   for (size_t i = 0; i < holding.size(); ++i)
     made[i] = ProLayer{PROTK_ITEM_LAYER, holding[i], item->owner};

@@ -1,8 +1,8 @@
 #include "platform/toolkit/impl/tk_ledger.h"
 
-#include "platform/toolkit/session/session.h"
-
 #include <cstdio>
+
+#include "platform/toolkit/session/session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TK_HAS_ASAN 1
@@ -35,8 +35,8 @@ std::string describe(const void* block) {
 
 Ledger::~Ledger() { clear(); }
 
-void Ledger::track(void* block, std::string kind, std::string origin, Owner owner,
-                   Deleter deleter, size_t bytes) {
+void Ledger::track(void* block, std::string kind, std::string origin, Owner owner, Deleter deleter,
+                   size_t bytes) {
   entries_[block] = Entry{std::move(kind), std::move(origin), owner, deleter, bytes, false};
 }
 

@@ -1,10 +1,10 @@
 #include "platform/toolkit/impl/tk_message_file.h"
 
-#include "platform/toolkit/impl/tk_utf8.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+#include "platform/toolkit/impl/tk_utf8.h"
 
 namespace tk {
 
@@ -47,7 +47,8 @@ MessageFile parseMessageFile(std::string_view content) {
       continue;
     }
     std::string_view raw = trim(line.substr(equals + 1));
-    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"')
+      raw = raw.substr(1, raw.size() - 2);
     std::wstring text = decodeUtf8(raw);
     if (!file.texts.emplace(std::string(key), std::move(text)).second)
       file.repeatedKeys.emplace_back(key);

@@ -11,8 +11,8 @@ namespace tk {
 
 struct MessageFile {
   std::map<std::string, std::wstring> texts;
-  std::vector<int> malformedLines;  // 1-based numbers of lines that are neither blank,
-                                    // a comment nor a message
+  std::vector<int> malformedLines;        // 1-based numbers of lines that are neither blank,
+                                          // a comment nor a message
   std::vector<std::string> repeatedKeys;  // keys met again after their first line
 };
 

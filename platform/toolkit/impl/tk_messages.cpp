@@ -1,11 +1,10 @@
 // Message file lookup. The file is read on every call, so a test or a user can change it between
 // calls.
-#include "platform/toolkit/pro_messages.h"
-
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_message_file.h"
 #include "platform/toolkit/impl/tk_text.h"
 #include "platform/toolkit/impl/tk_utf8.h"
+#include "platform/toolkit/pro_messages.h"
 
 ProError ProMessageToBuffer(ProLine buffer, const wchar_t* messageFile, const char* key) {
   TK_ENTER();

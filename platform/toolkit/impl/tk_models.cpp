@@ -1,9 +1,8 @@
 // Models of the session and the host's mode.
-#include "platform/toolkit/pro_models.h"
-
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_text.h"
+#include "platform/toolkit/pro_models.h"
 
 namespace tk {
 

@@ -1,14 +1,13 @@
 // Selections, answered by the session's scripted user. The host keeps every selection it hands
 // out, and the arrays that hold them, until the session is reset.
-#include "platform/toolkit/pro_selection.h"
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_paths.h"
-
-#include <cstring>
-#include <string>
-#include <vector>
+#include "platform/toolkit/pro_selection.h"
 
 namespace tk {
 

@@ -1,10 +1,9 @@
-#include "platform/toolkit/session/session.h"
+#include <cstdlib>
 
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_dialog_store.h"
 #include "platform/toolkit/impl/tk_ledger.h"
-
-#include <cstdlib>
+#include "platform/toolkit/session/session.h"
 
 #ifndef VISTREL_TOOLKIT_TEXT_DIR
 #define VISTREL_TOOLKIT_TEXT_DIR "text"

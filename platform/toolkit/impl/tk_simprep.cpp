@@ -1,13 +1,12 @@
 // Simplified representations: the visit of a model's representations, the user's choice among
 // them, and their data with its items.
-#include "platform/toolkit/pro_simprep.h"
+#include <algorithm>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_text.h"
-
-#include <algorithm>
+#include "platform/toolkit/pro_simprep.h"
 
 namespace {
 
@@ -63,7 +62,8 @@ ProError ProSimprepSelect(ProMdl model, ProSimprep* simprep) {
   const tk::Simprep* chosen = findSimprep(*model, answer->simprepId);
   if (!chosen) {
     tk::session().reportFault("ProSimprepSelect: the scripted choice " +
-                              std::to_string(answer->simprepId) + " is no representation of the model");
+                              std::to_string(answer->simprepId) +
+                              " is no representation of the model");
     return PROTK_NOT_FOUND;
   }
   *simprep = recordOf(model, *chosen);
@@ -99,7 +99,8 @@ ProError ProSimprepdataitemVisit(ProSimprepdata* data, ProVisitSimprepitemFilter
   TK_ENTER();
   const tk::Ledger::Entry* entry = tk::session().ledger().find(data);
   if (!entry || entry->kind != kSimprepDataKind) {
-    tk::session().reportFault("ProSimprepdataitemVisit of a pointer that is no live representation data");
+    tk::session().reportFault(
+        "ProSimprepdataitemVisit of a pointer that is no live representation data");
     return PROTK_BAD_INPUTS;
   }
   if (!action) return PROTK_BAD_INPUTS;

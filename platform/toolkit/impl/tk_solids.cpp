@@ -1,13 +1,12 @@
 // A solid's outline, its surfaces and quilts. A surface's or quilt's handle is the address of the
 // session's record of it.
-#include "platform/toolkit/pro_solids.h"
+#include <algorithm>
 
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_visit.h"
-
-#include <algorithm>
+#include "platform/toolkit/pro_solids.h"
 
 namespace tk {
 
@@ -15,7 +14,8 @@ namespace {
 
 template <class Item>
 const Item* findById(const std::vector<Item>& items, int id) {
-  auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
+  auto found =
+      std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
   return found == items.end() ? nullptr : &*found;
 }
 
@@ -123,7 +123,8 @@ namespace {
 
 // The item of a surface or quilt of owner; a handle of another model is a misuse.
 template <class Handle>
-ProError toGeomitem(ProMdl owner, Handle handle, int type, ProGeomitem* item, const char* function) {
+ProError toGeomitem(ProMdl owner, Handle handle, int type, ProGeomitem* item,
+                    const char* function) {
   if (!item || !tk::knownModel(owner, function)) return PROTK_BAD_INPUTS;
   if (handle->model != owner) {
     tk::session().reportFault(std::string(function) + " of an item of another model");

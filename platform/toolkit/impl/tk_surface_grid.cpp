@@ -81,7 +81,8 @@ double extentOf(const std::vector<Point>& points) {
       low[k] = std::min(low[k], p[k]);
       high[k] = std::max(high[k], p[k]);
     }
-  return std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
+  return std::sqrt((high[0] - low[0]) * (high[0] - low[0]) +
+                   (high[1] - low[1]) * (high[1] - low[1]) +
                    (high[2] - low[2]) * (high[2] - low[2]));
 }
 
@@ -105,7 +106,8 @@ std::optional<Mesh> gridTessellation(const BsplineSurface& shape, double chordHe
 
   // A chord of length s over a bend of radius r rises s^2 / 8r; the box diagonal stands in for r.
   const double perSpan = std::ceil(std::sqrt(extentOf(shape.points) / (8.0 * chordHeight)));
-  const int segments = static_cast<int>(std::min<double>(std::max(perSpan, 1.0), kMaxSegmentsPerSpan));
+  const int segments =
+      static_cast<int>(std::min<double>(std::max(perSpan, 1.0), kMaxSegmentsPerSpan));
   const std::vector<double> us = gridLines(u, segments), vs = gridLines(v, segments);
   const int nu = static_cast<int>(us.size()), nv = static_cast<int>(vs.size());
 

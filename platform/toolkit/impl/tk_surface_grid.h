@@ -1,9 +1,9 @@
 // The host's own tessellation of a B-spline surface: a grid over its parameter domain.
 #pragma once
 
-#include "platform/toolkit/session/session_model.h"
-
 #include <optional>
+
+#include "platform/toolkit/session/session_model.h"
 
 namespace tk {
 

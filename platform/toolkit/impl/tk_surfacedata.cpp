@@ -2,11 +2,11 @@
 // each array a toolkit array that belongs to the record.
 #include "platform/toolkit/impl/tk_surfacedata.h"
 
+#include <vector>
+
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
-
-#include <vector>
 
 namespace tk {
 
@@ -80,7 +80,8 @@ ProSurfacedata* newSurfacedata(const Surface& surface, int id, const char* origi
     made->degree[1] = shape.vDegree;
     made->uKnots = hostArray<double>(*made, shape.uKnots, copyValue, origin);
     made->vKnots = hostArray<double>(*made, shape.vKnots, copyValue, origin);
-    if (!shape.weights.empty()) made->weights = hostArray<double>(*made, shape.weights, copyValue, origin);
+    if (!shape.weights.empty())
+      made->weights = hostArray<double>(*made, shape.weights, copyValue, origin);
     made->points = hostArray<ProPoint3d>(*made, shape.points, copyPoint, origin);
     made->uKnotCount = int(shape.uKnots.size());
     made->vKnotCount = int(shape.vKnots.size());
@@ -89,17 +90,19 @@ ProSurfacedata* newSurfacedata(const Surface& surface, int id, const char* origi
     rangeOf(shape.uKnots, shape.uDegree, made->uvMin[0], made->uvMax[0]);
     rangeOf(shape.vKnots, shape.vDegree, made->uvMin[1], made->uvMax[1]);
   }
-  made->contours = static_cast<ProContourdata*>(newArray(
-      int(surface.contours.size()), sizeof(ProContourdata), Owner::Host, origin));
+  made->contours = static_cast<ProContourdata*>(
+      newArray(int(surface.contours.size()), sizeof(ProContourdata), Owner::Host, origin));
   made->arrays.push_back(made->contours);
   for (size_t i = 0; i < surface.contours.size(); ++i) {
     const Contour& contour = surface.contours[i];
-    int* ids = static_cast<int*>(newArray(int(contour.edgeIds.size()), sizeof(int), Owner::Host, origin));
+    int* ids =
+        static_cast<int*>(newArray(int(contour.edgeIds.size()), sizeof(int), Owner::Host, origin));
     made->arrays.push_back(ids);
     for (size_t k = 0; k < contour.edgeIds.size(); ++k) ids[k] = contour.edgeIds[k];
     made->contours[i] = ProContourdata{contour.traversal, ids};
   }
-  session().ledger().track(made, kSurfacedataKind, origin, Owner::Host, deleteSurfacedata, sizeof *made);
+  session().ledger().track(made, kSurfacedataKind, origin, Owner::Host, deleteSurfacedata,
+                           sizeof *made);
   return made;
 }
 
@@ -162,7 +165,8 @@ ProError ProBsplinesrfdataGet(const ProSurfaceshapedata* shape, int degree[2], d
 ProError ProSurfaceDataGet(ProSurface surface, ProGeomitemdata** data) {
   TK_ENTER();
   if (!data || !tk::knownSurface(surface, __func__)) return PROTK_BAD_INPUTS;
-  auto* made = new ProGeomitemdata{PROTK_ITEM_SURFACE, tk::newSurfacedata(*surface, surface->id, __func__)};
+  auto* made =
+      new ProGeomitemdata{PROTK_ITEM_SURFACE, tk::newSurfacedata(*surface, surface->id, __func__)};
   tk::session().ledger().track(made, kGeomitemdataKind, __func__, tk::Owner::Caller,
                                deleteGeomitemdata, sizeof *made);
   *data = made;

@@ -1,14 +1,13 @@
 // Tessellation inputs and tessellations: records handed out to the plug-in and entered in the
 // ledger, so that a leak, a double free or a stale handle is seen.
-#include "platform/toolkit/pro_tessellation.h"
+#include <cmath>
+#include <limits>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_surface_grid.h"
-
-#include <cmath>
-#include <limits>
+#include "platform/toolkit/pro_tessellation.h"
 
 namespace tk {
 
@@ -104,10 +103,12 @@ ProError ProSurfaceTessellationGet(ProSurface surface, ProSurfaceTessellationInp
     *tessellation = nullptr;
     return PROTK_OK;
   }
-  std::optional<tk::Mesh> mesh = surface->mesh ? surface->mesh : tk::gridTessellation(surface->shape, h);
+  std::optional<tk::Mesh> mesh =
+      surface->mesh ? surface->mesh : tk::gridTessellation(surface->shape, h);
   if (!mesh) return behaviour.failStatus;
-  auto* made = new tk::Tessellation{std::move(*mesh), behaviour.withVertices, behaviour.withNormals,
-                                    behaviour.withParams && input->withParams, behaviour.withFacets};
+  auto* made =
+      new tk::Tessellation{std::move(*mesh), behaviour.withVertices, behaviour.withNormals,
+                           behaviour.withParams && input->withParams, behaviour.withFacets};
   tk::session().ledger().track(made, kTessellationKind, __func__, tk::Owner::Caller,
                                deleteTessellation, sizeof *made);
   *tessellation = made;

@@ -1,9 +1,9 @@
 #include "platform/toolkit/impl/tk_text.h"
 
-#include "platform/toolkit/session/session.h"
-
 #include <algorithm>
 #include <cwchar>
+
+#include "platform/toolkit/session/session.h"
 
 namespace tk {
 

@@ -1,9 +1,8 @@
 // A model's principal unit system; of its units the session keeps the length unit's name.
-#include "platform/toolkit/pro_units.h"
-
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_text.h"
+#include "platform/toolkit/pro_units.h"
 
 ProError ProMdlPrincipalunitsystemGet(ProMdl model, ProUnitsystem* system) {
   TK_ENTER();

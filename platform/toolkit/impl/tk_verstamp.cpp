@@ -1,14 +1,13 @@
 // Version stamps. A stamp is a value: each distinct stamp text is kept once, for the life of the
 // process, so a stamp handed out before a session reset still compares correctly afterwards.
-#include "platform/toolkit/pro_verstamp.h"
-
-#include "platform/toolkit/impl/tk_call_gate.h"
-#include "platform/toolkit/impl/tk_handles.h"
-
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+
+#include "platform/toolkit/impl/tk_call_gate.h"
+#include "platform/toolkit/impl/tk_handles.h"
+#include "platform/toolkit/pro_verstamp.h"
 
 namespace tk {
 

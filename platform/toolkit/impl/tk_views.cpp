@@ -1,14 +1,13 @@
 // The current view and the saved views of a model. A saved view's handle is the address of the
 // session's record of it, recognised again by comparing addresses only.
-#include "platform/toolkit/pro_views.h"
+#include <algorithm>
+#include <cwchar>
+#include <string>
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_handles.h"
-
-#include <algorithm>
-#include <cwchar>
-#include <string>
+#include "platform/toolkit/pro_views.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // share.
 #pragma once
 
-#include "platform/toolkit/pro_types.h"
-
 #include <vector>
+
+#include "platform/toolkit/pro_types.h"
 
 namespace tk {
 

@@ -3,9 +3,6 @@
 // session() returns; reset() gives each test a clean one.
 #pragma once
 
-#include "platform/toolkit/session/session_dialogs.h"
-#include "platform/toolkit/session/session_model.h"
-
 #include <deque>
 #include <map>
 #include <memory>
@@ -13,6 +10,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/toolkit/session/session_dialogs.h"
+#include "platform/toolkit/session/session_model.h"
 
 namespace tk {
 
@@ -74,7 +74,9 @@ class Session {
   int mode() const { return mode_; }
   void setCurrentView(const Matrix& matrix) { currentView_ = matrix; }
   const Matrix& currentView() const { return currentView_; }
-  void setDefaultAppearance(std::optional<Appearance> appearance) { defaultAppearance_ = appearance; }
+  void setDefaultAppearance(std::optional<Appearance> appearance) {
+    defaultAppearance_ = appearance;
+  }
   const std::optional<Appearance>& defaultAppearance() const { return defaultAppearance_; }
 
   // ---- Message files ----

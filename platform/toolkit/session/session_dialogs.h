@@ -1,12 +1,12 @@
 // The dialog toolkit's component store as tests read it, and the scripted user's steps.
 #pragma once
 
-#include "platform/toolkit/pro_ui.h"
-
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/toolkit/pro_ui.h"
 
 namespace tk {
 
@@ -37,13 +37,13 @@ struct Component {
   GridPlacement placement{};
   std::wstring text;
   std::wstring helpText;
-  std::wstring value;      // input panel
-  double number = 0.0;     // spin box
-  int position = 0;        // slider
-  bool checked = false;    // check button
-  std::vector<std::string> names;      // radio group buttons
-  std::vector<std::wstring> labels;    // radio group labels
-  std::vector<std::string> selected;   // radio group selection
+  std::wstring value;                 // input panel
+  double number = 0.0;                // spin box
+  int position = 0;                   // slider
+  bool checked = false;               // check button
+  std::vector<std::string> names;     // radio group buttons
+  std::vector<std::wstring> labels;   // radio group labels
+  std::vector<std::string> selected;  // radio group selection
   // Settings the host keeps without acting on them: "inputType", "maxLength", "digits",
   // "increment", "fastIncrement", "minimum", "maximum", "length", "orientation", "tracking",
   // "unattachedLeft", "unattachedRight", "enabled".

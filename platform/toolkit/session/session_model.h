@@ -3,13 +3,13 @@
 // them; the fields marked "set by the session" are filled in by Session::addModel.
 #pragma once
 
-#include "platform/toolkit/pro_types.h"
-
 #include <array>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/toolkit/pro_types.h"
 
 namespace tk {
 
@@ -30,7 +30,8 @@ struct Appearance {
 constexpr int kCurveBspline = 19;
 
 // A curve of an edge side in the surface's (u, v) space; control points carry u, v and an unused
-// third coordinate. kind other than kCurveBspline stands for a curve the host keeps in another form.
+// third coordinate. kind other than kCurveBspline stands for a curve the host keeps in another
+// form.
 struct Curve {
   int kind = kCurveBspline;
   int degree = 1;
@@ -143,9 +144,9 @@ struct SavedView {
 };
 
 struct SimprepItem {
-  bool hasPath = true;     // false: the item names no component
-  std::vector<int> path;   // component ids from the representation's model down
-  int actionType = 2;      // first word of the item's action record
+  bool hasPath = true;    // false: the item names no component
+  std::vector<int> path;  // component ids from the representation's model down
+  int actionType = 2;     // first word of the item's action record
 };
 
 struct Simprep {

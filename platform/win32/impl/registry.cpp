@@ -91,8 +91,8 @@ size_t openRegistryKeyCount() {
 
 }  // namespace vistrel_win32
 
-extern "C" LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/,
-                              REGSAM samDesired, PHKEY phkResult) {
+extern "C" LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGSAM samDesired,
+                              PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   if ((samDesired & KEY_WOW64_32KEY) && (samDesired & KEY_WOW64_64KEY)) {
@@ -131,12 +131,11 @@ extern "C" LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSA
     MultiByteToWideChar(CP_ACP, 0, lpSubKey, -1, subKey.data(), length);
     subKey.pop_back();  // the terminator
   }
-  return RegOpenKeyExW(hKey, lpSubKey ? subKey.c_str() : nullptr, ulOptions, samDesired,
-                       phkResult);
+  return RegOpenKeyExW(hKey, lpSubKey ? subKey.c_str() : nullptr, ulOptions, samDesired, phkResult);
 }
 
-extern "C" LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved,
-                                 LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+extern "C" LONG RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                 LPBYTE lpData, LPDWORD lpcbData) {
   if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
 
   RegistryValue value;

@@ -180,8 +180,7 @@ bool splitRegistryPath(const std::wstring& path, std::vector<std::wstring>& name
   }
 }
 
-const RegistryKey* findRegistryKey(const RegistryKey& hive,
-                                   const std::vector<std::wstring>& path) {
+const RegistryKey* findRegistryKey(const RegistryKey& hive, const std::vector<std::wstring>& path) {
   const RegistryKey* key = &hive;
   for (const std::wstring& name : path) {
     const auto it = key->subkeys.find(name);
@@ -233,7 +232,8 @@ void loadRegistry(RegistryTree& tree) {
   std::string data;
   char chunk[65536];
   size_t n;
-  while (data.size() <= kMaxRegistryTextBytes && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+  while (data.size() <= kMaxRegistryTextBytes &&
+         (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
     data.append(chunk, n);
   }
   std::fclose(file);

@@ -16,9 +16,9 @@ struct RegistryNameLess {
 };
 
 struct RegistryValue {
-  DWORD type = 0;      // REG_SZ or REG_DWORD
-  std::wstring text;   // REG_SZ
-  DWORD number = 0;    // REG_DWORD
+  DWORD type = 0;     // REG_SZ or REG_DWORD
+  std::wstring text;  // REG_SZ
+  DWORD number = 0;   // REG_DWORD
 };
 
 // By value name; "" is the default value.
