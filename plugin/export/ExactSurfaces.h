@@ -2,7 +2,8 @@
 // The exact surfaces of one part, written beside its triangle meshes while NURBS are on: the
 // part's interface data, its surfaces filed under the part's collected surfaces, and for each
 // filed surface one "nurbs" object with the trim loops of the collected surface it is filed
-// under and the material of that surface's colour.
+// under and the material of that surface's colour. The surface parameters of each "nurbs"
+// object come from writeNurbsSurface, a PluginState operation defined in ExactSurfaces.cpp.
 
 #include <map>
 #include <vector>
@@ -26,14 +27,20 @@ struct ExactSurfaces {
   std::vector<ProQuiltdata*> quiltData;
 };
 
+// ---- Reading and filing by id ----
+
 // Reads the part's interface data and files its surfaces and its quilts' surfaces. Without
 // interface data nothing is filed.
 void readExactSurfaces(ProMdl part, const SurfaceCollection& collection, ExactSurfaces* exact);
+
+// ---- Filing by contours ----
 
 // Files each unmatched surface under the first collected surface, in collection order, of which
 // one contour holds every edge id of one of its contours (a contour without edge ids fits any
 // contour); a surface that fits none is dropped.
 void fileSurfacesByContours(const SurfaceCollection& collection, ExactSurfaces* exact);
+
+// ---- Nurbs objects ----
 
 // The nested group of one colour, around its "nurbs" objects and its triangle object.
 void beginExactColourGroup(PluginState* state, const char* partName);
@@ -43,6 +50,8 @@ void endExactColourGroup(PluginState* state);
 void writeExactSurfaces(PluginState* state, const ExactSurfaces& exact,
                         const SurfaceCollection& collection, ProSurface surface,
                         const char* partName, const MaterialKey& key);
+
+// ---- Release ----
 
 // Releases the quilt data records, then the interface data.
 void releaseExactSurfaces(ExactSurfaces* exact);
