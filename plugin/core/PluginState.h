@@ -11,7 +11,7 @@
 #include "plugin/core/Transform.h"
 #include "scene/orvScene_target.h"
 
-struct MaterialKey;  // plugin/export/Material.h, for writeMaterial below
+struct MaterialKey;  // plugin/export/Materials.h, for writeMaterial below
 
 class PluginState {
  public:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "plugin/core/PluginState.h"
-#include "plugin/export/Material.h"
+#include "plugin/export/Materials.h"
 #include "plugin/export/TrimLoops.h"
 #include "scene/orvScene_api.h"
 

@@ -1,13 +1,119 @@
 #include "plugin/export/PartGeometry.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "plugin/core/PluginState.h"
 #include "plugin/export/ExactSurfaces.h"
 #include "plugin/export/FraAnimation.h"
-#include "plugin/export/MaterialGroups.h"
-#include "plugin/export/SurfaceCollection.h"
 #include "plugin/export/SurfaceTessellation.h"
-#include "plugin/export/TriangleMesh.h"
 #include "scene/orvScene_api.h"
+
+// ---- Material groups ----
+
+MaterialGroups groupSurfacesByMaterial(const SurfaceCollection& collection,
+                                       const SurfaceProps* modelAppearance) {
+  MaterialGroups groups;
+  for (size_t i = 0; i < collection.surfaces.size(); ++i) {
+    int id = 0;
+    ProSurfaceIdGet(collection.surfaces[i], &id);
+    groups[readSurfaceMaterial(collection.owner, id, modelAppearance)].push_back(
+        static_cast<int>(i));
+  }
+  return groups;
+}
+
+// ---- Triangle mesh ----
+
+namespace {
+
+// One of the tessellation's arrays: present when its getter answered 0 with an array, and then
+// as long as the host says.
+template <class Element>
+struct TessellationArray {
+  Element* data = nullptr;
+  bool present = false;
+  int count = 0;
+
+  void fetched(ProError status) {
+    present = status == PROTK_OK && data;
+    if (present) ProArraySizeGet(data, &count);
+    count = std::max(count, 0);
+  }
+  // Whatever the getter handed out is the caller's, present or not.
+  void release() {
+    if (data) ProArrayFree(&data);
+  }
+};
+
+// offset + index in int arithmetic, wrapping instead of overflowing on an index the host got
+// wrong.
+int32_t raised(int offset, int index) {
+  return static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(index));
+}
+
+void setArray(orvScene_api* api, const char* name, orvParamType type, const void* data,
+              size_t count) {
+  const orvParamArray array{data, static_cast<uint32_t>(count)};
+  api->set_param(name, type, &array);
+}
+
+}  // namespace
+
+void appendTessellation(PluginState* state, ProTessellation tessellation, int* vertexOffset) {
+  TessellationArray<ProVector> vertices, normals;
+  TessellationArray<ProUvParam> params;
+  TessellationArray<ProTriangle> facets;
+  vertices.fetched(ProTessellationVerticesGet(tessellation, &vertices.data));
+  normals.fetched(ProTessellationNormalsGet(tessellation, &normals.data));
+  params.fetched(ProTessellationParamsGet(tessellation, &params.data));
+  facets.fetched(ProTessellationFacetsGet(tessellation, &facets.data));
+
+  if (vertices.present && facets.present) {
+    for (int i = 0; i < vertices.count; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        state->meshVertices.push_back(static_cast<float>(vertices.data[i][k]));
+        if (normals.present && i < normals.count)
+          state->meshNormals.push_back(static_cast<float>(normals.data[i][k]));
+      }
+      if (params.present && i < params.count) {
+        state->meshUvs.push_back(static_cast<float>(params.data[i][0]));
+        state->meshUvs.push_back(static_cast<float>(params.data[i][1]));
+      }
+    }
+    for (int j = 0; j < facets.count; ++j)
+      for (int k = 0; k < 3; ++k)
+        state->meshTriangles.push_back(raised(*vertexOffset, facets.data[j][k]));
+    *vertexOffset = raised(*vertexOffset, vertices.count);
+  }
+
+  vertices.release();
+  normals.release();
+  params.release();
+  facets.release();
+  ProTessellationFree(tessellation);
+}
+
+void writeTriangleObject(PluginState* state, const char* partName, const MaterialKey& key) {
+  orvScene_api* api = state->sceneTarget.get_api();
+  api->begin_object(partName, true);
+  api->begin_geometry("triangles");
+  setArray(api, "vertices", PT_ARRAY | PT_FLOAT3, state->meshVertices.data(),
+           state->meshVertices.size() / 3);
+  if (!state->meshNormals.empty())
+    setArray(api, "normals", PT_ARRAY | PT_FLOAT3, state->meshNormals.data(),
+             state->meshNormals.size() / 3);
+  // Two floats per vertex that had parameters: the count is of floats, not of pairs.
+  if (!state->meshUvs.empty())
+    setArray(api, "uv_tex", PT_ARRAY | PT_FLOAT, state->meshUvs.data(), state->meshUvs.size());
+  setArray(api, "triangles", PT_ARRAY | PT_INT, state->meshTriangles.data(),
+           state->meshTriangles.size());
+  api->end_geometry();
+  state->writeMaterial(partName, key);
+  api->end_object();
+}
+
+// ---- Part geometry ----
 
 namespace {
 

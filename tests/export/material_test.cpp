@@ -1,4 +1,4 @@
-#include "plugin/export/Material.h"
+#include "plugin/export/Materials.h"
 
 #include <cmath>
 #include <optional>

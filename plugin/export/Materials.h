@@ -1,4 +1,6 @@
 #pragma once
+// Materials: the colour of each surface as the key that groups a part's surfaces, and one material
+// block per group, written by writeMaterial (a PluginState operation, defined in Materials.cpp).
 
 #include <string>
 
@@ -15,6 +17,13 @@ struct MaterialKey {
 
 // Red, then green, then blue, then the texture path; the base name is not compared.
 bool MaterialKeyLess(const MaterialKey& a, const MaterialKey& b);
+
+// MaterialKeyLess as a map's comparator.
+struct MaterialKeyOrder {
+  bool operator()(const MaterialKey& a, const MaterialKey& b) const {
+    return MaterialKeyLess(a, b);
+  }
+};
 
 // The colour of surface surfaceId of owner: its own appearance, else modelAppearance (the part's
 // own appearance record, or null), else the host's default appearance, else mid grey.

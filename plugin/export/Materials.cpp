@@ -1,4 +1,4 @@
-#include "plugin/export/Material.h"
+#include "plugin/export/Materials.h"
 
 #include <cctype>
 #include <climits>
@@ -7,6 +7,8 @@
 
 #include "plugin/core/PluginState.h"
 #include "scene/orvScene_api.h"
+
+// ---- Colour keys ----
 
 bool MaterialKeyLess(const MaterialKey& a, const MaterialKey& b) {
   if (a.red == b.red && a.green == b.green && a.blue == b.blue)
@@ -35,6 +37,8 @@ MaterialKey readSurfaceMaterial(ProMdl owner, int surfaceId, const SurfaceProps*
   key.baseName = "color";
   return key;
 }
+
+// ---- Material blocks ----
 
 namespace {
 
