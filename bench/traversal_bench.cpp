@@ -22,7 +22,7 @@
 
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/ModelTree.h"
+#include "plugin/export/ModelWalk.h"
 #include "plugin/export/SimplifiedRepresentation.h"
 #include "scene/orvScene_api_file.h"
 

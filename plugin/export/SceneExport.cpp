@@ -7,9 +7,8 @@
 #include "platform/win32/win32.h"
 #include "plugin/core/ComponentPathMap.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/ModelTree.h"
+#include "plugin/export/ModelWalk.h"
 #include "plugin/export/SimplifiedRepresentation.h"
-#include "plugin/export/TraversalContext.h"
 #include "plugin/ui/AnimationDialog.h"
 #include "scene/orvScene_api_file.h"
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "plugin/core/Transform.h"
-#include "plugin/export/ComponentFilter.h"
-#include "plugin/export/ModelTree.h"
+#include "plugin/export/ModelWalk.h"
 #include "plugin/export/SimplifiedRepresentation.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"

@@ -1,6 +1,6 @@
 #include "tests/export/small_assembly.h"
 
-#include "plugin/export/ModelTree.h"
+#include "plugin/export/ModelWalk.h"
 #include "plugin/export/SimplifiedRepresentation.h"
 #include "tests/export/export_fixture.h"
 

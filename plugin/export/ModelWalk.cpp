@@ -1,13 +1,91 @@
-#include "plugin/export/ComponentVisit.h"
+#include "plugin/export/ModelWalk.h"
 
 #include <algorithm>
 #include <string>
 
 #include "plugin/core/PluginState.h"
-#include "plugin/export/ComponentFilter.h"
 #include "plugin/export/FraAnimation.h"
 #include "plugin/export/PartGeometry.h"
-#include "plugin/export/TraversalContext.h"
+
+// ---- Model walk ----
+
+namespace {
+
+// The host's part modes 1 and 2 and its assembly mode write the model's own surfaces.
+bool writesOwnSurfaces(int32_t mode) {
+  return mode == 1 || mode == 2 || mode == PROTK_MODE_ASSEMBLY;
+}
+
+}  // namespace
+
+void exportModelTree(PluginState& state, ProMdl topModel, int32_t mode, TraversalContext& root,
+                     std::string name) {
+  state.exportCameras(topModel);
+
+  root.model = topModel;
+  root.inverseGroupTransform = kIdentityTransform;
+  root.componentVersions = &state.componentVersions;
+  root.componentPath = ProAsmcomppath{topModel, {}, 0};  // what the host gives, should it fail
+  ProAsmcomppathInit(topModel, nullptr, 0, &root.componentPath);
+
+  if (mode == PROTK_MODE_ASSEMBLY)
+    ProSolidFeatVisit(topModel, visitComponent, filterVisibleComponent, &root);
+
+  if (writesOwnSurfaces(mode)) {
+    SurfaceProps appearance;
+    const bool hasAppearance =
+        prodb_get_surface_props(topModel, PROTK_ITEM_PART_APPEARANCE, -1, 0, &appearance) == 1;
+    exportPartGeometry(&state, topModel, root.componentPath, root.componentPath,
+                       hasAppearance ? &appearance : nullptr, std::move(name),
+                       kIdentityTransform.data(), true);
+  }
+}
+
+// ---- Component filter ----
+
+namespace {
+
+// Every layer that holds the item is displayed (1) or isolated (-1). Each layer is asked, also
+// after one has failed.
+bool everyLayerDisplayed(const ProLayerItem& item) {
+  ProLayer* layers = nullptr;
+  ProLayeritemLayersGet(nullptr, &item, &layers);
+  int count = 0;
+  if (layers) ProArraySizeGet(layers, &count);
+  bool displayed = true;
+  for (int i = 0; i < count; ++i) {
+    ProLayer layer = layers[i];
+    int status = 0;
+    ProLayerDisplaystatusGet(&layer, &status);
+    if (status != 1 && status != -1) displayed = false;
+  }
+  if (layers) ProArrayFree(&layers);
+  return displayed;
+}
+
+}  // namespace
+
+ProError filterVisibleComponent(ProFeature* component, void* appData) {
+  const auto* context = static_cast<const TraversalContext*>(appData);
+
+  int type = 0;
+  ProFeatureTypeGet(component, &type);
+  if (type != PROTK_FEAT_COMPONENT) return PROTK_SKIP;
+  ProMdl model = nullptr;
+  if (ProAsmcompMdlGet(component, &model) != PROTK_OK) return PROTK_SKIP;
+
+  int featureStatus = -1;
+  ProFeatureStatusGet(component, &featureStatus);
+  ProLayerItem item{};
+  ProLayerItemInit(PROTK_ITEM_FEATURE, component->id, context->model, &item);
+  int itemStatus = 1;
+  ProLayeritemStatusGet(&item, nullptr, &itemStatus);
+  const bool displayed = everyLayerDisplayed(item);
+
+  return featureStatus == 0 && itemStatus == 1 && displayed ? PROTK_OK : PROTK_SKIP;
+}
+
+// ---- Component visit ----
 
 namespace {
 
