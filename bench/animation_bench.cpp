@@ -12,7 +12,7 @@
 
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 #include "scene/orvScene_api_file.h"
 
 namespace {

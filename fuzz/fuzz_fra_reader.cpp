@@ -9,7 +9,7 @@
 
 #include "fuzz/scratch_directory.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/Cameras.h"
+#include "plugin/export/MechanismAnimation.h"
 #include "plugin/export/PartGeometry.h"
 
 // ---- Model walk ----

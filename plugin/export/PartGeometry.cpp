@@ -5,7 +5,7 @@
 
 #include "plugin/core/PluginState.h"
 #include "plugin/export/ExactSurfaces.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 #include "plugin/export/SurfaceTessellation.h"
 #include "scene/orvScene_api.h"
 

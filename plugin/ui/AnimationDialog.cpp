@@ -6,7 +6,7 @@
 #include "platform/toolkit/toolkit.h"
 #include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 #include "plugin/ui/BoundedCopy.h"
 #include "plugin/ui/DialogToolkit.h"
 #include "plugin/ui/FileBoxStart.h"

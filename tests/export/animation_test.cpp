@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 #include "tests/export/export_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,6 +11,29 @@
 #include "plugin/core/PluginState.h"
 #include "plugin/core/Transform.h"
 #include "scene/orvScene_api.h"
+
+// ---- Frame timing ----
+
+namespace {
+
+// The time step of the animation blocks, in seconds and in milliseconds, in float as the blocks
+// carry them.
+float frameStep(const PluginState* state) {
+  return 1.0f / static_cast<float>(state->animationFrameRate);
+}
+
+float frameStepMilliseconds(const PluginState* state) { return frameStep(state) * 1000.0f; }
+
+// Whether every timestamp of frameCount frames fits the 32-bit milliseconds of the block. A count
+// beyond that cannot be written, and would make the writer build billions of timestamps.
+bool timestampsFit(const PluginState* state, int32_t frameCount) {
+  if (frameCount <= 0) return true;
+  return static_cast<float>(frameCount - 1) * frameStepMilliseconds(state) < 2147483648.0f;
+}
+
+}  // namespace
+
+// ---- Frame file ----
 
 namespace {
 
@@ -166,21 +189,6 @@ bool readRecord(FrameFileScanner& scanner, ProAsmcomppath* path, Transform* plac
   return true;
 }
 
-// The time step of the animation blocks, in seconds and in milliseconds, in float as the blocks
-// carry them.
-float frameStep(const PluginState* state) {
-  return 1.0f / static_cast<float>(state->animationFrameRate);
-}
-
-float frameStepMilliseconds(const PluginState* state) { return frameStep(state) * 1000.0f; }
-
-// Whether every timestamp of frameCount frames fits the 32-bit milliseconds of the block. A count
-// beyond that cannot be written, and would make the writer build billions of timestamps.
-bool timestampsFit(const PluginState* state, int32_t frameCount) {
-  if (frameCount <= 0) return true;
-  return static_cast<float>(frameCount - 1) * frameStepMilliseconds(state) < 2147483648.0f;
-}
-
 // A track is still when it has at most one placement or every placement equals the first,
 // element by element; a NaN equals nothing.
 bool isStill(const std::vector<Transform>& track) {
@@ -221,6 +229,8 @@ void readFraAnimation(PluginState* state, FILE* stream) {
       ++track;
   }
 }
+
+// ---- Animation blocks ----
 
 void writeComponentAnimation(PluginState* state, ProAsmcomppath componentPath,
                              ProAsmcomppath placementPath, const char* name) {
