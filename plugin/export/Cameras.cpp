@@ -1,8 +1,6 @@
 #include "plugin/export/Cameras.h"
 
-#include <cwchar>
-
-#include "platform/win32/win32.h"
+#include "plugin/export/NarrowNames.h"
 
 // ---- Cameras ----
 
@@ -13,17 +11,6 @@ Transform readViewMatrix(ProMdl model, ProView view) {
   ProMatrix matrix;
   if (ProViewMatrixGet(model, view, matrix) != PROTK_OK) return kIdentityTransform;
   return transformOf(matrix);
-}
-
-// The view name in the ANSI code page. A code page of several bytes per character may need more
-// than the buffer holds: characters are then dropped from the end until the rest fits.
-void narrowViewName(const ProLine wide, char (&name)[128]) {
-  int length = static_cast<int>(wcsnlen(wide, PROTK_LINE_SIZE));
-  int bytes = 0;
-  while (length > 0 && (bytes = WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, wide, length, name,
-                                                    sizeof name - 1, nullptr, nullptr)) == 0)
-    --length;
-  name[bytes] = '\0';
 }
 
 // A camera looking down -z from 2000 units, turned by the inverse of the view's orientation.
@@ -54,8 +41,8 @@ void PluginState::exportCameras(ProMdl model) {
     ProView saved = nullptr;
     if (ProViewNameToView(model, names[i], &saved) != PROTK_OK) continue;
     const Transform view = readViewMatrix(model, saved);
-    char name[128];
-    narrowViewName(names[i], name);
+    char name[kViewNameBytes];
+    narrowAnsiName(names[i], PROTK_LINE_SIZE, name, kViewNameBytes);
     writeCamera(sceneTarget, view, name);
   }
   ProArrayFree(&names);

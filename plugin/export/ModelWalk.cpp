@@ -6,6 +6,7 @@
 #include "plugin/core/PluginState.h"
 #include "plugin/export/Cameras.h"
 #include "plugin/export/MechanismAnimation.h"
+#include "plugin/export/NarrowNames.h"
 #include "plugin/export/PartGeometry.h"
 
 // ---- Model walk ----
@@ -159,10 +160,8 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
   orvScene_target* target = state->getSceneTarget();
   ProMdl model = nullptr;
   ProAsmcompMdlGet(component, &model);
-  ProName wideName = {};
-  ProMdlNameGet(model, wideName);
   char name[PROTK_NAME_SIZE] = {};
-  ProWstringNarrowCopy(name, wideName);
+  narrowModelName(model, name);
 
   int ids[PROTK_PATH_IDS] = {};
   const int length = context.componentPath.table_num + 1;

@@ -6,6 +6,7 @@
 #include "plugin/core/PluginState.h"
 #include "plugin/export/ExactSurfaces.h"
 #include "plugin/export/MechanismAnimation.h"
+#include "plugin/export/NarrowNames.h"
 #include "plugin/export/SurfaceTessellation.h"
 #include "scene/orvScene_api.h"
 
@@ -155,10 +156,8 @@ void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath compone
 
   // Names the triangle objects and their materials. A name longer than the buffer is cut at a
   // character boundary by the host's conversion.
-  ProName wideName = {};
   char partName[PROTK_NAME_SIZE] = {};
-  ProMdlNameGet(model, wideName);
-  ProWstringNarrowCopy(partName, wideName);
+  narrowModelName(model, partName);
 
   ProSurfaceTessellationInput input = nullptr;
   ProSurfacetessellationinputAlloc(&input);
