@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* stream = fmemopen(text.data(), text.size(), "r");
   check(stream != nullptr, "no stream over the text");
   PluginState state;
-  readFraAnimation(&state, stream);
+  readFraAnimation(state, stream);
   std::fclose(stream);
 
   for (const auto& entry : state.animationTracks)

@@ -211,15 +211,15 @@ constexpr uint32_t kExactColourGroupFlags = 66560;  // 0x10400
 
 }  // namespace
 
-void beginExactColourGroup(PluginState* state, const char* partName) {
-  orvScene_api* api = state->sceneTarget.get_api();
+void beginExactColourGroup(PluginState& state, const char* partName) {
+  orvScene_api* api = state.sceneTarget.get_api();
   api->begin_group(partName, true);
   api->set_flags(kExactColourGroupFlags);
 }
 
-void endExactColourGroup(PluginState* state) { state->sceneTarget.get_api()->end_group(); }
+void endExactColourGroup(PluginState& state) { state.sceneTarget.get_api()->end_group(); }
 
-void writeExactSurfaces(PluginState* state, const ExactSurfaces& exact,
+void writeExactSurfaces(PluginState& state, const ExactSurfaces& exact,
                         const SurfaceCollection& collection, ProSurface surface,
                         const char* partName, const MaterialKey& key) {
   int id = 0;
@@ -227,9 +227,9 @@ void writeExactSurfaces(PluginState* state, const ExactSurfaces& exact,
   auto filed = exact.interfaceSurfaces.find(id);
   if (filed == exact.interfaceSurfaces.end()) return;
 
-  orvScene_api* api = state->sceneTarget.get_api();
+  orvScene_api* api = state.sceneTarget.get_api();
   for (const ProSurfacedata* surfaceData : filed->second) {
-    state->emptyTrimBuffers();
+    state.emptyTrimBuffers();
     if (!surfaceData) continue;
 
     // The trims always come from the contours of the collected surface, whatever brought the
@@ -243,10 +243,10 @@ void writeExactSurfaces(PluginState* state, const ExactSurfaces& exact,
 
     api->begin_object(partName, true);
     api->begin_geometry("nurbs");
-    state->writeNurbsSurface(surfaceData);
-    state->writeTrimArrays();
+    state.writeNurbsSurface(surfaceData);
+    state.writeTrimArrays();
     api->end_geometry();
-    state->writeMaterial(partName, key);
+    state.writeMaterial(partName, key);
     api->end_object();
   }
 }

@@ -43,11 +43,11 @@ void fileSurfacesByContours(const SurfaceCollection& collection, ExactSurfaces* 
 // ---- Nurbs objects ----
 
 // The nested group of one colour, around its "nurbs" objects and its triangle object.
-void beginExactColourGroup(PluginState* state, const char* partName);
-void endExactColourGroup(PluginState* state);
+void beginExactColourGroup(PluginState& state, const char* partName);
+void endExactColourGroup(PluginState& state);
 
 // One "nurbs" object for each interface surface filed under the collected surface.
-void writeExactSurfaces(PluginState* state, const ExactSurfaces& exact,
+void writeExactSurfaces(PluginState& state, const ExactSurfaces& exact,
                         const SurfaceCollection& collection, ProSurface surface,
                         const char* partName, const MaterialKey& key);
 

@@ -18,15 +18,15 @@ namespace {
 
 // The time step of the animation blocks, in seconds and in milliseconds, in float as the blocks
 // carry them.
-float frameStep(const PluginState* state) {
-  return 1.0f / static_cast<float>(state->animationFrameRate);
+float frameStep(const PluginState& state) {
+  return 1.0f / static_cast<float>(state.animationFrameRate);
 }
 
-float frameStepMilliseconds(const PluginState* state) { return frameStep(state) * 1000.0f; }
+float frameStepMilliseconds(const PluginState& state) { return frameStep(state) * 1000.0f; }
 
 // Whether every timestamp of frameCount frames fits the 32-bit milliseconds of the block. A count
 // beyond that cannot be written, and would make the writer build billions of timestamps.
-bool timestampsFit(const PluginState* state, int32_t frameCount) {
+bool timestampsFit(const PluginState& state, int32_t frameCount) {
   if (frameCount <= 0) return true;
   return static_cast<float>(frameCount - 1) * frameStepMilliseconds(state) < 2147483648.0f;
 }
@@ -200,17 +200,17 @@ bool isStill(const std::vector<Transform>& track) {
 
 }  // namespace
 
-void readFraAnimation(PluginState* state, FILE* stream) {
+void readFraAnimation(PluginState& state, FILE* stream) {
   std::rewind(stream);
   // The tracks come from this file alone: adding to earlier ones would leave more placements
   // than the frame count has timestamps.
-  state->animationTracks.clear();
+  state.animationTracks.clear();
   FrameFileScanner scanner(stream);
 
   int32_t number = 0;
   if (skipPast(scanner, "parts:")) scanner.readInt(&number);
   if (skipPast(scanner, "frames:") && scanner.readInt(&number) && timestampsFit(state, number))
-    state->animationFrameCount = number;
+    state.animationFrameCount = number;
 
   if (skipPast(scanner, "MaFrame")) {
     scanner.readInt(&number);
@@ -218,13 +218,13 @@ void readFraAnimation(PluginState* state, FILE* stream) {
       if (!scanner.wordIs("Part:")) continue;
       ProAsmcomppath path;
       Transform placement;
-      if (readRecord(scanner, &path, &placement)) state->animationTracks[path].push_back(placement);
+      if (readRecord(scanner, &path, &placement)) state.animationTracks[path].push_back(placement);
     }
   }
 
-  for (auto track = state->animationTracks.begin(); track != state->animationTracks.end();) {
+  for (auto track = state.animationTracks.begin(); track != state.animationTracks.end();) {
     if (isStill(track->second))
-      track = state->animationTracks.erase(track);
+      track = state.animationTracks.erase(track);
     else
       ++track;
   }
@@ -232,10 +232,10 @@ void readFraAnimation(PluginState* state, FILE* stream) {
 
 // ---- Animation blocks ----
 
-void writeComponentAnimation(PluginState* state, ProAsmcomppath componentPath,
+void writeComponentAnimation(PluginState& state, ProAsmcomppath componentPath,
                              ProAsmcomppath placementPath, const char* name) {
-  const auto found = state->animationTracks.find(componentPath);
-  if (found == state->animationTracks.end()) return;
+  const auto found = state.animationTracks.find(componentPath);
+  if (found == state.animationTracks.end()) return;
 
   // A placement the host cannot give stays the identity, and so does the inverse of one that
   // has none.
@@ -243,11 +243,11 @@ void writeComponentAnimation(PluginState* state, ProAsmcomppath componentPath,
   Transform inverse;
   if (!invertTransform(placement.data(), inverse.data())) inverse = kIdentityTransform;
 
-  orvScene_api* api = state->sceneTarget.get_api();
+  orvScene_api* api = state.sceneTarget.get_api();
   api->begin_animation("fbx_animation", name);
   const int32_t startTime = 0;
   api->set_param("start_time", PT_INT, &startTime);
-  const float duration = static_cast<float>(state->animationFrameCount) * frameStep(state);
+  const float duration = static_cast<float>(state.animationFrameCount) * frameStep(state);
   api->set_param("duration", PT_FLOAT, &duration);
   api->set_param("folder", PT_STRING, "Creo animation");
 
@@ -261,7 +261,7 @@ void writeComponentAnimation(PluginState* state, ProAsmcomppath componentPath,
 
   api->begin_array("timestamps");
   const float step = frameStepMilliseconds(state);
-  for (int32_t i = 0; i < state->animationFrameCount; ++i) {
+  for (int32_t i = 0; i < state.animationFrameCount; ++i) {
     const int32_t milliseconds = static_cast<int32_t>(static_cast<float>(i) * step);
     api->array_element(PT_INT, &milliseconds);
   }

@@ -15,11 +15,11 @@ class PluginState;
 // placement never changes gets no track. Records that do not follow the frame file's form are
 // dropped and the reading goes on after them; a frame count that is not a number, or too large
 // for the blocks' 32-bit millisecond timestamps, leaves the count held.
-void readFraAnimation(PluginState* state, FILE* stream);
+void readFraAnimation(PluginState& state, FILE* stream);
 
 // ---- Animation blocks ----
 
 // Writes the track of componentPath, if it has one, as an "fbx_animation" block named name,
 // with each frame's placement made relative to the current placement of placementPath.
-void writeComponentAnimation(PluginState* state, ProAsmcomppath componentPath,
+void writeComponentAnimation(PluginState& state, ProAsmcomppath componentPath,
                              ProAsmcomppath placementPath, const char* name);

@@ -37,7 +37,7 @@ void exportModelTree(PluginState& state, ProMdl topModel, int32_t mode, Traversa
     SurfaceProps appearance;
     const bool hasAppearance =
         prodb_get_surface_props(topModel, PROTK_ITEM_PART_APPEARANCE, -1, 0, &appearance) == 1;
-    exportPartGeometry(&state, topModel, root.componentPath, root.componentPath,
+    exportPartGeometry(state, topModel, root.componentPath, root.componentPath,
                        hasAppearance ? &appearance : nullptr, std::move(name),
                        kIdentityTransform.data(), true);
   }
@@ -156,8 +156,7 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
   if (context.componentPath.table_num < 0 || context.componentPath.table_num >= PROTK_PATH_IDS)
     return PROTK_OK;
 
-  PluginState* state = PluginState::instance();
-  orvScene_target* target = state->getSceneTarget();
+  PluginState& state = *PluginState::instance();
   ProMdl model = nullptr;
   ProAsmcompMdlGet(component, &model);
   char name[PROTK_NAME_SIZE] = {};
@@ -184,15 +183,15 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
           : nullptr;
 
   const bool changed = modelChanged(*context.componentVersions, componentPath, model);
-  const bool selected = componentSelected(*state, context, componentPath);
+  const bool selected = componentSelected(state, context, componentPath);
   const bool visible = componentVisible(context, componentPath);
-  const bool writeGeometry = (!state->isUpdateInProgress() || changed || selected) && visible;
+  const bool writeGeometry = (!state.isUpdateInProgress() || changed || selected) && visible;
 
   int type = 0;
   ProMdlTypeGet(model, &type);
   if (type == PROTK_MDL_ASSEMBLY) {
-    target->begin_group(name);
-    target->get_api()->set_flags(kSubassemblyGroupFlags);
+    state.sceneTarget.begin_group(name);
+    state.sceneTarget.get_api()->set_flags(kSubassemblyGroupFlags);
 
     TraversalContext child;
     ProAsmcomppathInit(componentPath.owner, componentPath.comp_id_table, componentPath.table_num,
@@ -208,8 +207,8 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
     ProSolidFeatVisit(model, visitComponent, filterVisibleComponent, &child);
 
     writeComponentAnimation(state, componentPath, placementPath, name);
-    target->get_api()->transform(placement.data(), false);
-    target->end_group();
+    state.sceneTarget.get_api()->transform(placement.data(), false);
+    state.sceneTarget.end_group();
     exportPartGeometry(state, model, componentPath, placementPath, modelAppearance, name,
                        placement.data(), writeGeometry);
   } else if (type == PROTK_MDL_PART) {

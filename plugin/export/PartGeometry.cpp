@@ -61,7 +61,7 @@ void setArray(orvScene_api* api, const char* name, orvParamType type, const void
 
 }  // namespace
 
-void appendTessellation(PluginState* state, ProTessellation tessellation, int* vertexOffset) {
+void appendTessellation(PluginState& state, ProTessellation tessellation, int* vertexOffset) {
   TessellationArray<ProVector> vertices, normals;
   TessellationArray<ProUvParam> params;
   TessellationArray<ProTriangle> facets;
@@ -73,18 +73,18 @@ void appendTessellation(PluginState* state, ProTessellation tessellation, int* v
   if (vertices.present && facets.present) {
     for (int i = 0; i < vertices.count; ++i) {
       for (int k = 0; k < 3; ++k) {
-        state->meshVertices.push_back(static_cast<float>(vertices.data[i][k]));
+        state.meshVertices.push_back(static_cast<float>(vertices.data[i][k]));
         if (normals.present && i < normals.count)
-          state->meshNormals.push_back(static_cast<float>(normals.data[i][k]));
+          state.meshNormals.push_back(static_cast<float>(normals.data[i][k]));
       }
       if (params.present && i < params.count) {
-        state->meshUvs.push_back(static_cast<float>(params.data[i][0]));
-        state->meshUvs.push_back(static_cast<float>(params.data[i][1]));
+        state.meshUvs.push_back(static_cast<float>(params.data[i][0]));
+        state.meshUvs.push_back(static_cast<float>(params.data[i][1]));
       }
     }
     for (int j = 0; j < facets.count; ++j)
       for (int k = 0; k < 3; ++k)
-        state->meshTriangles.push_back(raised(*vertexOffset, facets.data[j][k]));
+        state.meshTriangles.push_back(raised(*vertexOffset, facets.data[j][k]));
     *vertexOffset = raised(*vertexOffset, vertices.count);
   }
 
@@ -95,22 +95,22 @@ void appendTessellation(PluginState* state, ProTessellation tessellation, int* v
   ProTessellationFree(tessellation);
 }
 
-void writeTriangleObject(PluginState* state, const char* partName, const MaterialKey& key) {
-  orvScene_api* api = state->sceneTarget.get_api();
+void writeTriangleObject(PluginState& state, const char* partName, const MaterialKey& key) {
+  orvScene_api* api = state.sceneTarget.get_api();
   api->begin_object(partName, true);
   api->begin_geometry("triangles");
-  setArray(api, "vertices", PT_ARRAY | PT_FLOAT3, state->meshVertices.data(),
-           state->meshVertices.size() / 3);
-  if (!state->meshNormals.empty())
-    setArray(api, "normals", PT_ARRAY | PT_FLOAT3, state->meshNormals.data(),
-             state->meshNormals.size() / 3);
+  setArray(api, "vertices", PT_ARRAY | PT_FLOAT3, state.meshVertices.data(),
+           state.meshVertices.size() / 3);
+  if (!state.meshNormals.empty())
+    setArray(api, "normals", PT_ARRAY | PT_FLOAT3, state.meshNormals.data(),
+             state.meshNormals.size() / 3);
   // Two floats per vertex that had parameters: the count is of floats, not of pairs.
-  if (!state->meshUvs.empty())
-    setArray(api, "uv_tex", PT_ARRAY | PT_FLOAT, state->meshUvs.data(), state->meshUvs.size());
-  setArray(api, "triangles", PT_ARRAY | PT_INT, state->meshTriangles.data(),
-           state->meshTriangles.size());
+  if (!state.meshUvs.empty())
+    setArray(api, "uv_tex", PT_ARRAY | PT_FLOAT, state.meshUvs.data(), state.meshUvs.size());
+  setArray(api, "triangles", PT_ARRAY | PT_INT, state.meshTriangles.data(),
+           state.meshTriangles.size());
   api->end_geometry();
-  state->writeMaterial(partName, key);
+  state.writeMaterial(partName, key);
   api->end_object();
 }
 
@@ -123,14 +123,14 @@ constexpr uint32_t kPartGroupFlags = 1024;
 // One triangle object per colour, in MaterialKeyLess order; a colour whose surfaces gave no
 // vertex or no triangle writes nothing. With exact surfaces (not null) each colour is a nested
 // group that also holds the "nurbs" objects of its tessellated surfaces.
-void writeColourGroups(PluginState* state, const SurfaceCollection& collection,
+void writeColourGroups(PluginState& state, const SurfaceCollection& collection,
                        const MaterialGroups& groups, const char* partName,
                        ProSurfaceTessellationInput input, const ChordHeights& heights,
                        const ExactSurfaces* exact) {
-  const double quality = state->settings.tessellationQuality;
+  const double quality = state.settings.tessellationQuality;
   for (const auto& [key, indices] : groups) {
     if (exact) beginExactColourGroup(state, partName);
-    state->emptyMeshBuffers();
+    state.emptyMeshBuffers();
     int vertexOffset = 0;
     for (int index : indices) {
       ProTessellation tessellation =
@@ -140,7 +140,7 @@ void writeColourGroups(PluginState* state, const SurfaceCollection& collection,
       if (exact)
         writeExactSurfaces(state, *exact, collection, collection.surfaces[index], partName, key);
     }
-    if (!state->meshVertices.empty() && !state->meshTriangles.empty())
+    if (!state.meshVertices.empty() && !state.meshTriangles.empty())
       writeTriangleObject(state, partName, key);
     if (exact) endExactColourGroup(state);
   }
@@ -148,7 +148,7 @@ void writeColourGroups(PluginState* state, const SurfaceCollection& collection,
 
 }  // namespace
 
-void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath componentPath,
+void exportPartGeometry(PluginState& state, ProMdl model, ProAsmcomppath componentPath,
                         ProAsmcomppath placementPath, const SurfaceProps* modelAppearance,
                         std::string groupName, const double groupTransform[16],
                         bool writeGeometry) {
@@ -162,16 +162,15 @@ void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath compone
   ProSurfaceTessellationInput input = nullptr;
   ProSurfacetessellationinputAlloc(&input);
   ProSurfacetessellationinputChordheightSet(
-      input, chordHeightAt(heights, state->settings.tessellationQuality));
+      input, chordHeightAt(heights, state.settings.tessellationQuality));
   ProSurfacetessellationinputUvprojectionSet(input, PROTK_UV_PROJECTION_SURFACE, nullptr);
 
   const SurfaceCollection collection = collectVisibleSurfaces(model);
   if (!collection.surfaces.empty()) {
-    orvScene_target* target = state->getSceneTarget();
-    target->begin_group(groupName.c_str());
+    state.sceneTarget.begin_group(groupName.c_str());
     if (writeGeometry) {
-      target->get_api()->set_flags(kPartGroupFlags);
-      const bool withExactSurfaces = state->settings.includeNURBS;
+      state.sceneTarget.get_api()->set_flags(kPartGroupFlags);
+      const bool withExactSurfaces = state.settings.includeNURBS;
       ExactSurfaces exact;
       if (withExactSurfaces) readExactSurfaces(model, collection, &exact);
       const MaterialGroups groups = groupSurfacesByMaterial(collection, modelAppearance);
@@ -182,11 +181,11 @@ void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath compone
       input = nullptr;
     }
     writeComponentAnimation(state, componentPath, placementPath, groupName.c_str());
-    target->get_api()->transform(groupTransform, false);
-    target->end_group();
+    state.sceneTarget.get_api()->transform(groupTransform, false);
+    state.sceneTarget.end_group();
   }
 
-  state->emptyMeshBuffers();
-  state->emptyTrimBuffers();
+  state.emptyMeshBuffers();
+  state.emptyTrimBuffers();
   if (input) ProSurfacetessellationinputFree(input);
 }

@@ -20,7 +20,7 @@ class PluginState;
 // and its animation; groupTransform is the group's placement in the enclosing group. With
 // writeGeometry false the group holds only the animation block and the transform. A model with
 // no visible surface writes nothing at all.
-void exportPartGeometry(PluginState* state, ProMdl model, ProAsmcomppath componentPath,
+void exportPartGeometry(PluginState& state, ProMdl model, ProAsmcomppath componentPath,
                         ProAsmcomppath placementPath, const SurfaceProps* modelAppearance,
                         std::string groupName, const double groupTransform[16], bool writeGeometry);
 
@@ -40,7 +40,7 @@ MaterialGroups groupSurfacesByMaterial(const SurfaceCollection& collection,
 // facets of tessellation, the facets raised by vertexOffset, which then grows by the number of
 // vertices. A tessellation without vertices or facets adds nothing. Frees the tessellation's
 // arrays and the tessellation.
-void appendTessellation(PluginState* state, ProTessellation tessellation, int* vertexOffset);
+void appendTessellation(PluginState& state, ProTessellation tessellation, int* vertexOffset);
 
 // The object partName with the "triangles" geometry of the mesh buffers and the material of key.
-void writeTriangleObject(PluginState* state, const char* partName, const MaterialKey& key);
+void writeTriangleObject(PluginState& state, const char* partName, const MaterialKey& key);

@@ -13,7 +13,7 @@
 #include "scene/orvScene_api_file.h"
 
 bool exportScene(PluginState& state) {
-  if (state.settings.promptForMechanism && !showAnimationDialog(&state)) return false;
+  if (state.settings.promptForMechanism && !showAnimationDialog(state)) return false;
   if (state.settings.exportPath.empty()) return false;
 
   ModelPrologue prologue;

@@ -54,10 +54,10 @@ bool appendEdgeCurve(PluginState& state, ProCurvedata* curve) {
 
 ProError collectContourTrims(ProContour contour, ProError /*status*/, void* appData) {
   auto* context = static_cast<SurfaceTrimContext*>(appData);
-  PluginState* state = PluginState::instance();
+  PluginState& state = *PluginState::instance();
   int traversal = 0;
   ProContourTraversalGet(contour, &traversal);
-  state->trimNedges.push_back(0);
+  state.trimNedges.push_back(0);
 
   ProContourEdgeVisit(*context->surface, contour, collectContourEdge, nullptr, context);
   std::vector<ProCurvedata*> loop = chainTrimCurves(context->edgeCurves);
@@ -67,11 +67,11 @@ ProError collectContourTrims(ProContour contour, ProError /*status*/, void* appD
   // A curve that cannot be read ends the loop: the curves before it stay, the rest go.
   bool readable = true;
   for (ProCurvedata* curve : loop) {
-    readable = readable && appendEdgeCurve(*state, curve);
+    readable = readable && appendEdgeCurve(state, curve);
     ProCurvedataMemoryFree(curve);
   }
   // Every loop keeps its entry here, also one ended early, so the two loop buffers stay in step.
-  state->trimInside.push_back(traversal == -1 ? 0 : 1);
+  state.trimInside.push_back(traversal == -1 ? 0 : 1);
   return 0;
 }
 

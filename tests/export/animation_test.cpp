@@ -114,7 +114,7 @@ class AnimationTest : public ExportFixture {
     std::fclose(out);
     FILE* in = std::fopen("mechanism.fra", "r");
     ASSERT_NE(nullptr, in);
-    readFraAnimation(state, in);
+    readFraAnimation(*state, in);
     std::fclose(in);
   }
 
@@ -140,7 +140,7 @@ class AnimationTest : public ExportFixture {
   }
 
   void writeBracket(ProMdl assembly) {
-    writeComponentAnimation(state, pathOf({7}, assembly), pathOf({7}, assembly), "bracket");
+    writeComponentAnimation(*state, pathOf({7}, assembly), pathOf({7}, assembly), "bracket");
   }
 };
 
@@ -382,7 +382,7 @@ TEST_F(AnimationTest, HundredFramesOfOneMovingAndOneStillComponent) {
   read(frameFile(100, frames));
 
   writeBracket(arm);
-  writeComponentAnimation(state, pathOf({8}, arm), pathOf({8}, arm), "base");
+  writeComponentAnimation(*state, pathOf({8}, arm), pathOf({8}, arm), "base");
   const std::string& text = sceneText();
 
   EXPECT_EQ(std::string::npos, text.find("\"base\""));

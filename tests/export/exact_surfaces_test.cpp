@@ -212,7 +212,7 @@ class ExactSurfacesTest : public ExportFixture {
   }
 
   Scene writePart(ProMdl model, bool writeGeometry = true) {
-    exportPartGeometry(state, model, topPath(model), topPath(model), nullptr, "PLATE_GROUP",
+    exportPartGeometry(*state, model, topPath(model), topPath(model), nullptr, "PLATE_GROUP",
                        kIdentityTransform.data(), writeGeometry);
     return readScene(sceneText());
   }

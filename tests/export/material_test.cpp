@@ -1,10 +1,9 @@
-#include "plugin/export/Materials.h"
-
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "plugin/export/Materials.h"
 #include "tests/export/export_fixture.h"
 
 namespace {

@@ -155,7 +155,7 @@ class PartGeometry : public ExportFixture {
  protected:
   WrittenScene write(ProMdl model, bool writeGeometry = true,
                      const double* transform = kIdentityTransform.data()) {
-    exportPartGeometry(state, model, topPath(model), topPath(model), nullptr, "BRACKET_GROUP",
+    exportPartGeometry(*state, model, topPath(model), topPath(model), nullptr, "BRACKET_GROUP",
                        transform, writeGeometry);
     EXPECT_TRUE(buffersEmpty());
     return parseScene(sceneText());
@@ -544,7 +544,7 @@ TEST_F(PartGeometry, ModelWithoutVisibleSurfacesWritesNothing) {
     state->animationTracks[topPath(held)] = {Transform{}, Transform{1}};
     state->animationFrameCount = 2;
     soilBuffers();
-    exportPartGeometry(state, held, topPath(held), topPath(held), nullptr, "BRACKET_GROUP",
+    exportPartGeometry(*state, held, topPath(held), topPath(held), nullptr, "BRACKET_GROUP",
                        kIdentityTransform.data(), c.writeGeometry);
     EXPECT_TRUE(buffersEmpty());
     EXPECT_EQ(sceneText(), "");

@@ -77,7 +77,7 @@ class AnimationDialog : public ::testing::Test {
 
   bool show(tk::DialogScript script) {
     tk::session().scriptDialog(kDialog, std::move(script));
-    return showAnimationDialog(state);
+    return showAnimationDialog(*state);
   }
 
   void writeFrameFile(const fs::path& path) {
