@@ -10,8 +10,30 @@
 
 #include "plugin/core/PluginState.h"
 #include "plugin/export/Materials.h"
+#include "plugin/export/SceneArrays.h"
 #include "plugin/export/TrimLoops.h"
 #include "scene/orvScene_api.h"
+
+namespace {
+
+// The fields of a surface data record; zeros where the host gives none.
+struct SurfaceFields {
+  int type = 0;
+  ProUvParam uvMin = {0, 0};
+  ProUvParam uvMax = {0, 0};
+  int orientation = 0;
+  ProSurfaceshapedata shape = {};
+  int id = 0;
+};
+
+SurfaceFields fieldsOf(const ProSurfacedata* surface) {
+  SurfaceFields fields;
+  ProSurfacedataFieldsGet(surface, &fields.type, fields.uvMin, fields.uvMax, &fields.orientation,
+                          &fields.shape, &fields.id);
+  return fields;
+}
+
+}  // namespace
 
 // ---- Reading and filing by id ----
 
@@ -20,20 +42,8 @@ namespace {
 // The one representation asked of the host: bits 0 and 1 of the first word, 2 and 2.
 constexpr ProIntfDataOptions kIntfDataOptions = {0x3, 2, 2};
 
-// 0 when the host gives none.
-int idOf(const ProSurfacedata* surface) {
-  int type = 0;
-  ProUvParam uvMin = {0, 0};
-  ProUvParam uvMax = {0, 0};
-  int orientation = 0;
-  ProSurfaceshapedata shape = {};
-  int id = 0;
-  ProSurfacedataFieldsGet(surface, &type, uvMin, uvMax, &orientation, &shape, &id);
-  return id;
-}
-
 void fileById(ProSurfacedata* surface, const SurfaceCollection& collection, ExactSurfaces* exact) {
-  const int id = idOf(surface);
+  const int id = fieldsOf(surface).id;
   if (collection.surfaceIds.count(id))
     exact->interfaceSurfaces[id].push_back(surface);
   else
@@ -294,23 +304,10 @@ void setInt(orvScene_api* api, const char* name, int32_t value) {
   api->set_param(name, PT_INT, &value);
 }
 
-// A double array over a copy of the values.
-void setDoubles(orvScene_api* api, const char* name, std::vector<double> values) {
-  const orvParamArray array{values.data(), uint32_t(values.size())};
-  api->set_param(name, PT_ARRAY | PT_DOUBLE, &array);
-}
-
 }  // namespace
 
 void PluginState::writeNurbsSurface(const ProSurfacedata* surfaceData) {
-  ProSurfaceshapedata shape = {};
-  int type = 0;
-  int orientation = 0;
-  int id = 0;
-  ProUvParam uvMin = {0, 0};
-  ProUvParam uvMax = {0, 0};
-  ProSurfacedataFieldsGet(surfaceData, &type, uvMin, uvMax, &orientation, &shape, &id);
-
+  const ProSurfaceshapedata shape = fieldsOf(surfaceData).shape;
   BsplineSurfaceData s;
   if (ProBsplinesrfdataGet(&shape, s.degree, &s.uKnots, &s.vKnots, &s.weights, &s.points,
                            &s.uKnotCount, &s.vKnotCount, &s.pointCount) != PROTK_OK)
@@ -331,8 +328,8 @@ void PluginState::writeNurbsSurface(const ProSurfacedata* surfaceData) {
   setDouble(api, "vmax", s.vKnots[nv - dv - 1]);
   setInt(api, "uorder", du + 1);
   setInt(api, "vorder", dv + 1);
-  setDoubles(api, "uknot", std::vector<double>(s.uKnots, s.uKnots + nu));
-  setDoubles(api, "vknot", std::vector<double>(s.vKnots, s.vKnots + nv));
+  setArrayParam(api, "uknot", PT_ARRAY | PT_DOUBLE, s.uKnots, size_t(nu));
+  setArrayParam(api, "vknot", PT_ARRAY | PT_DOUBLE, s.vKnots, size_t(nv));
 
   // The host's points run with v fastest, "Pw" with u fastest; x, y and z as stored, not
   // multiplied by the weight.
@@ -346,7 +343,7 @@ void PluginState::writeNurbsSurface(const ProSurfacedata* surfaceData) {
       pw.push_back(s.points[k][2]);
       pw.push_back(s.weights ? s.weights[k] : 1.0);
     }
-  setDoubles(api, "Pw", std::move(pw));
+  setArrayParam(api, "Pw", PT_ARRAY | PT_DOUBLE, pw);
 }
 
 // ---- Release ----

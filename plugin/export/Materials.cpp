@@ -18,14 +18,26 @@ bool MaterialKeyLess(const MaterialKey& a, const MaterialKey& b) {
   return a.blue < b.blue;
 }
 
+namespace {
+
+// What prodb_get_surface_props answers when it filled the record.
+constexpr int kFilled = 1;
+
+}  // namespace
+
+const SurfaceProps* readModelAppearance(ProMdl model, SurfaceProps& record) {
+  return prodb_get_surface_props(model, PROTK_ITEM_PART_APPEARANCE, -1, 0, &record) == kFilled
+             ? &record
+             : nullptr;
+}
+
 MaterialKey readSurfaceMaterial(ProMdl owner, int surfaceId, const SurfaceProps* modelAppearance) {
-  constexpr int filled = 1;
   MaterialKey key;
   SurfaceProps rec{};
-  if (prodb_get_surface_props(owner, PROTK_ITEM_SURFACE, surfaceId, 0, &rec) != filled) {
+  if (prodb_get_surface_props(owner, PROTK_ITEM_SURFACE, surfaceId, 0, &rec) != kFilled) {
     if (modelAppearance) {
       rec = *modelAppearance;
-    } else if (prodb_get_surface_props(nullptr, PROTK_ITEM_SURFACE, 0, 0, &rec) != filled) {
+    } else if (prodb_get_surface_props(nullptr, PROTK_ITEM_SURFACE, 0, 0, &rec) != kFilled) {
       key.red = key.green = key.blue = 0.5;
       key.baseName = "color";
       return key;

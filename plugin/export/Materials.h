@@ -25,6 +25,9 @@ struct MaterialKeyOrder {
   }
 };
 
+// The model's own appearance, read into record: &record when the host has one, else null.
+const SurfaceProps* readModelAppearance(ProMdl model, SurfaceProps& record);
+
 // The colour of surface surfaceId of owner: its own appearance, else modelAppearance (the part's
 // own appearance record, or null), else the host's default appearance, else mid grey.
 MaterialKey readSurfaceMaterial(ProMdl owner, int surfaceId, const SurfaceProps* modelAppearance);

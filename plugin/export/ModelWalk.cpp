@@ -5,6 +5,7 @@
 
 #include "plugin/core/PluginState.h"
 #include "plugin/export/Cameras.h"
+#include "plugin/export/Materials.h"
 #include "plugin/export/MechanismAnimation.h"
 #include "plugin/export/NarrowNames.h"
 #include "plugin/export/PartGeometry.h"
@@ -35,10 +36,8 @@ void exportModelTree(PluginState& state, ProMdl topModel, int32_t mode, Traversa
 
   if (writesOwnSurfaces(mode)) {
     SurfaceProps appearance;
-    const bool hasAppearance =
-        prodb_get_surface_props(topModel, PROTK_ITEM_PART_APPEARANCE, -1, 0, &appearance) == 1;
     exportPartGeometry(state, topModel, root.componentPath, root.componentPath,
-                       hasAppearance ? &appearance : nullptr, std::move(name),
+                       readModelAppearance(topModel, appearance), std::move(name),
                        kIdentityTransform.data(), true);
   }
 }
@@ -177,10 +176,7 @@ ProError visitComponent(ProFeature* component, ProError /*status*/, void* appDat
   multiplyTransforms(inTopModel.data(), placement.data(), context.inverseGroupTransform.data());
 
   SurfaceProps appearance;
-  const SurfaceProps* modelAppearance =
-      prodb_get_surface_props(model, PROTK_ITEM_PART_APPEARANCE, -1, 0, &appearance) == 1
-          ? &appearance
-          : nullptr;
+  const SurfaceProps* modelAppearance = readModelAppearance(model, appearance);
 
   const bool changed = modelChanged(*context.componentVersions, componentPath, model);
   const bool selected = componentSelected(state, context, componentPath);

@@ -7,6 +7,7 @@
 #include "plugin/export/ExactSurfaces.h"
 #include "plugin/export/MechanismAnimation.h"
 #include "plugin/export/NarrowNames.h"
+#include "plugin/export/SceneArrays.h"
 #include "plugin/export/SurfaceTessellation.h"
 #include "scene/orvScene_api.h"
 
@@ -53,12 +54,6 @@ int32_t raised(int offset, int index) {
   return static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(index));
 }
 
-void setArray(orvScene_api* api, const char* name, orvParamType type, const void* data,
-              size_t count) {
-  const orvParamArray array{data, static_cast<uint32_t>(count)};
-  api->set_param(name, type, &array);
-}
-
 }  // namespace
 
 void appendTessellation(PluginState& state, ProTessellation tessellation, int* vertexOffset) {
@@ -99,16 +94,16 @@ void writeTriangleObject(PluginState& state, const char* partName, const Materia
   orvScene_api* api = state.sceneTarget.get_api();
   api->begin_object(partName, true);
   api->begin_geometry("triangles");
-  setArray(api, "vertices", PT_ARRAY | PT_FLOAT3, state.meshVertices.data(),
-           state.meshVertices.size() / 3);
+  setArrayParam(api, "vertices", PT_ARRAY | PT_FLOAT3, state.meshVertices.data(),
+                state.meshVertices.size() / 3);
   if (!state.meshNormals.empty())
-    setArray(api, "normals", PT_ARRAY | PT_FLOAT3, state.meshNormals.data(),
-             state.meshNormals.size() / 3);
+    setArrayParam(api, "normals", PT_ARRAY | PT_FLOAT3, state.meshNormals.data(),
+                  state.meshNormals.size() / 3);
   // Two floats per vertex that had parameters: the count is of floats, not of pairs.
   if (!state.meshUvs.empty())
-    setArray(api, "uv_tex", PT_ARRAY | PT_FLOAT, state.meshUvs.data(), state.meshUvs.size());
-  setArray(api, "triangles", PT_ARRAY | PT_INT, state.meshTriangles.data(),
-           state.meshTriangles.size());
+    setArrayParam(api, "uv_tex", PT_ARRAY | PT_FLOAT, state.meshUvs.data(), state.meshUvs.size());
+  setArrayParam(api, "triangles", PT_ARRAY | PT_INT, state.meshTriangles.data(),
+                state.meshTriangles.size());
   api->end_geometry();
   state.writeMaterial(partName, key);
   api->end_object();
