@@ -8,6 +8,8 @@ constexpr int PROTK_ITEM_SIMPREP = 211;
 typedef ProModelitem ProSimprep;
 
 // What a representation does with one component (136 bytes); its first word is the type.
+constexpr int PROTK_SIMPREP_REVERSE = 1;  // the component shown where it would be hidden, and back
+constexpr int PROTK_SIMPREP_EXCLUDE = 3;  // the component hidden
 struct ProSimprepAction {
   int type;
   unsigned char details[132];
@@ -24,6 +26,9 @@ struct ProSimprepdataitem {
   ProSimpreppath path;
   ProSimprepAction action;
 };
+
+// The default rule under which every component starts shown, whatever its assembly.
+constexpr int PROTK_SIMPREP_RULE_INCLUDE = 2;
 
 // The contents of a representation, handed out by ProSimprepdataGet and freed with
 // ProSimprepdataFree; items is a toolkit array that goes with the record.

@@ -14,9 +14,12 @@
 
 namespace {
 
-// The host's part modes 1 and 2 and its assembly mode write the model's own surfaces.
+// The host's other part mode, beside PROTK_MODE_PART.
+constexpr int32_t kSecondPartMode = 2;
+
+// The host's two part modes and its assembly mode write the model's own surfaces.
 bool writesOwnSurfaces(int32_t mode) {
-  return mode == 1 || mode == 2 || mode == PROTK_MODE_ASSEMBLY;
+  return mode == PROTK_MODE_PART || mode == kSecondPartMode || mode == PROTK_MODE_ASSEMBLY;
 }
 
 }  // namespace
@@ -46,8 +49,8 @@ void exportModelTree(PluginState& state, ProMdl topModel, int32_t mode, Traversa
 
 namespace {
 
-// Every layer that holds the item is displayed (1) or isolated (-1). Each layer is asked, also
-// after one has failed.
+// Every layer that holds the item is displayed or isolated. Each layer is asked, also after one
+// has failed.
 bool everyLayerDisplayed(const ProLayerItem& item) {
   ProLayer* layers = nullptr;
   ProLayeritemLayersGet(nullptr, &item, &layers);
@@ -58,7 +61,7 @@ bool everyLayerDisplayed(const ProLayerItem& item) {
     ProLayer layer = layers[i];
     int status = 0;
     ProLayerDisplaystatusGet(&layer, &status);
-    if (status != 1 && status != -1) displayed = false;
+    if (status != PROTK_LAYER_DISPLAYED && status != PROTK_LAYER_ISOLATED) displayed = false;
   }
   if (layers) ProArrayFree(&layers);
   return displayed;
@@ -75,15 +78,18 @@ ProError filterVisibleComponent(ProFeature* component, void* appData) {
   ProMdl model = nullptr;
   if (ProAsmcompMdlGet(component, &model) != PROTK_OK) return PROTK_SKIP;
 
+  // A status the host does not give skips the component, a layer item status it does not give
+  // keeps it.
   int featureStatus = -1;
   ProFeatureStatusGet(component, &featureStatus);
   ProLayerItem item{};
   ProLayerItemInit(PROTK_ITEM_FEATURE, component->id, context->model, &item);
-  int itemStatus = 1;
+  int itemStatus = PROTK_LAYER_ITEM_SHOWN;
   ProLayeritemStatusGet(&item, nullptr, &itemStatus);
   const bool displayed = everyLayerDisplayed(item);
 
-  return featureStatus == 0 && itemStatus == 1 && displayed ? PROTK_OK : PROTK_SKIP;
+  const bool shown = featureStatus == PROTK_FEAT_ACTIVE && itemStatus == PROTK_LAYER_ITEM_SHOWN;
+  return shown && displayed ? PROTK_OK : PROTK_SKIP;
 }
 
 // ---- Component visit ----
@@ -130,17 +136,17 @@ bool componentSelected(const PluginState& state, const TraversalContext& context
   return selected;
 }
 
-// Shown under the chosen representation: with default rule 2 every component starts shown,
-// otherwise as its enclosing level; the component's own action applies on top.
+// Shown under the chosen representation: under the including default rule every component starts
+// shown, otherwise as its enclosing level; the component's own action applies on top.
 bool componentVisible(const TraversalContext& context, const ProAsmcomppath& path) {
-  bool visible = context.simprepDefaultRule == 2 || context.visible;
+  bool visible = context.simprepDefaultRule == PROTK_SIMPREP_RULE_INCLUDE || context.visible;
   if (!context.simprepActions) return visible;
   auto action = context.simprepActions->find(path);
   if (action == context.simprepActions->end()) return visible;
   switch (action->second.type) {
-    case 1:
+    case PROTK_SIMPREP_REVERSE:
       return !visible;
-    case 3:
+    case PROTK_SIMPREP_EXCLUDE:
       return false;
     default:
       return true;

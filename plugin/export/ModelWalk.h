@@ -26,8 +26,8 @@ struct TraversalContext {
   bool visible = true;
   // This level is, or lies under, a component that the user picked for an update.
   bool selected = false;
-  // Default rule of the chosen representation; 2 when there is none.
-  int32_t simprepDefaultRule = 2;
+  // Default rule of the chosen representation; the including rule when there is none.
+  int32_t simprepDefaultRule = PROTK_SIMPREP_RULE_INCLUDE;
   // The chosen representation's actions by component path; owned by the output run.
   ComponentPathMap<ProSimprepAction>* simprepActions = nullptr;
   // Inverse of this level's transform in the top model.
