@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/MechanismAnimation.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ bool isStill(const std::vector<Transform>& track) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchDirectory dir;
-  const ScratchDirectory::Entered entered(dir);
+  static const TemporaryDirectory dir("vistrel-fuzz");
+  const WorkingDirectory entered(dir.path());
 
   std::vector<uint8_t> text(data, data + size);
   text.reserve(1);  // fmemopen needs a buffer, also for the empty text

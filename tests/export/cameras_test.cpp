@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tests/export/export_fixture.h"
-#include "tests/scene/camera_block.h"
+#include "tests/support/camera_block.h"
 
 namespace {
 

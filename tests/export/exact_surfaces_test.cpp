@@ -14,7 +14,7 @@
 #include "plugin/export/PartGeometry.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
-#include "tests/golden_file.h"
+#include "tests/support/golden_file.h"
 
 namespace {
 
@@ -317,8 +317,7 @@ TEST_F(ExactSurfacesTest, ContoursFileASurfaceUnderTheFirstCollectedSurfaceThatH
     if (c.filedUnder) expected[c.filedUnder].push_back(9);
     EXPECT_EQ(expected, filingOf(exact));
     releaseExactSurfaces(&exact);
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().outstanding());
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().faults());
+    expectCleanSession();
   }
 }
 
@@ -508,8 +507,7 @@ TEST_F(ExactSurfacesTest, ColourGroupsNestWhatTheHostGives) {
     if (!c.writeGeometry) {
       EXPECT_EQ(0, tk::session().callCount("ProIntfDataAlloc"));
     }
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().outstanding());
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().faults());
+    expectCleanSession();
   }
 }
 

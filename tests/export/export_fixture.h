@@ -14,8 +14,11 @@
 
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
+#include "tests/support/host_session.h"
+#include "tests/support/plugin_state.h"
+#include "tests/support/temporary_directory.h"
 
-class ExportFixture : public ::testing::Test {
+class ExportFixture : public HostSessionTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -35,8 +38,8 @@ class ExportFixture : public ::testing::Test {
  private:
   void closeScene();
 
-  std::string previousDirectory_;
-  std::string directory_;
+  TemporaryDirectory directory_{"vistrel-export"};
+  WorkingDirectory workingDirectory_{directory_.path()};
   char* streamBuffer_ = nullptr;
   size_t streamSize_ = 0;
   std::string text_;

@@ -597,8 +597,7 @@ TEST_F(PartGeometry, HostFailuresOnlyShrinkTheOutput) {
     if (c.objects) {
       EXPECT_EQ(scene.objects[0].name, c.objectName);
     }
-    EXPECT_TRUE(tk::session().outstanding().empty());
-    EXPECT_TRUE(tk::session().faults().empty());
+    expectCleanSession();
   }
 }
 

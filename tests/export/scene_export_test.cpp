@@ -12,7 +12,7 @@
 #include "plugin/export/SceneExport.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
-#include "tests/golden_file.h"
+#include "tests/support/golden_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

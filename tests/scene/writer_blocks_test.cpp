@@ -2,7 +2,7 @@
 // lines, sections and their refusals, geometry definitions, animation heads, material shaders.
 #include <string>
 
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

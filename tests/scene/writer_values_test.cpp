@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 // The message file: its format, the lookup and the file the project ships.
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +6,7 @@
 #include <fstream>
 
 #include "platform/toolkit/impl/tk_message_file.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace {
@@ -56,17 +56,11 @@ class MessageLookupTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
-    directory_ =
-        std::filesystem::temp_directory_path() / ("vistrel_msg_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-    std::ofstream(directory_ / "test_msg.txt") << "short = Hello\n"
-                                               << "long = " << std::string(100, 'x') << "\n";
+    std::ofstream(temporary_.file("test_msg.txt")) << "short = Hello\n"
+                                                   << "long = " << std::string(100, 'x') << "\n";
   }
-  void TearDown() override {
-    std::filesystem::remove_all(directory_);
-    ToolkitTest::TearDown();
-  }
-  std::filesystem::path directory_;
+  TemporaryDirectory temporary_{"vistrel-msg"};
+  const std::filesystem::path& directory_ = temporary_.path();
 };
 
 TEST_F(MessageLookupTest, FillsTheBufferCutToAMessageLine) {

@@ -1,7 +1,6 @@
 // The animation dialog as the host's dialog toolkit stand-in records it, driven by its scripted
 // user: what is built, where Browse starts the file box, and what Export and Cancel leave behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +14,10 @@
 #include "platform/toolkit/toolkit.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/ui/AnimationDialog.h"
-#include "tests/golden_file.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/host_session.h"
+#include "tests/support/plugin_state.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -41,16 +43,10 @@ const char kFrameFile[] =
 // A clean session with a part open, a fresh state in an empty working directory (where the
 // settings file goes), and a message file whose every text names its key, so that a mixed-up
 // key shows. Every test ends with nothing leaked and no misuse of the toolkit.
-class AnimationDialog : public ::testing::Test {
+class AnimationDialog : public HostSessionTest {
  protected:
   void SetUp() override {
-    tk::session().reset();
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "vistrel_ui_XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    directory_ = pattern;
-    fs::current_path(directory_);
-
+    HostSessionTest::SetUp();
     std::ofstream messages(directory_ / "vistrel_msg.txt");
     for (const char* key : kKeys) messages << key << " = <" << key << ">\n";
     messages.close();
@@ -60,19 +56,12 @@ class AnimationDialog : public ::testing::Test {
     part.name = L"BRACKET";
     tk::session().setCurrentModel(tk::session().addModel(part));
 
-    delete PluginState::instancePointer;
-    PluginState::instancePointer = nullptr;
-    state = PluginState::instance();
+    state = freshPluginState();
   }
 
   void TearDown() override {
-    delete PluginState::instancePointer;
-    PluginState::instancePointer = nullptr;
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().outstanding());
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().faults());
-    tk::session().reset();
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
+    deletePluginState();
+    HostSessionTest::TearDown();
   }
 
   bool show(tk::DialogScript script) {
@@ -92,11 +81,12 @@ class AnimationDialog : public ::testing::Test {
     return *tk::session().dialog(kDialog)->find(name);
   }
 
+  TemporaryDirectory temporary_{"vistrel-ui"};
+  const fs::path& directory_ = temporary_.path();
   PluginState* state = nullptr;
-  fs::path directory_;
 
  private:
-  fs::path previous_;
+  WorkingDirectory workingDirectory_{directory_};
 };
 
 GridPlacement at(int row, int column) {

@@ -7,6 +7,7 @@
 
 #include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -33,18 +34,12 @@ const char* const kRegistry =
 class Registry : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vistrel-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/registry.reg";
     setenv("VISTREL_REGISTRY", path_.c_str(), 1);
     write(kRegistry);
   }
   void TearDown() override {
     EXPECT_EQ(vistrel_win32::openRegistryKeyCount(), 0u) << "a key was left open";
     unsetenv("VISTREL_REGISTRY");
-    std::remove(path_.c_str());
-    std::remove(dir_.c_str());
   }
 
   void write(const char* text) {
@@ -83,7 +78,8 @@ class Registry : public testing::Test {
     return q;
   }
 
-  std::string dir_, path_;
+  TemporaryDirectory directory_{"vistrel-registry"};
+  const std::string path_ = directory_.file("registry.reg");
 };
 
 TEST_F(Registry, ReadsStringsDwordsAndDefaultValues) {

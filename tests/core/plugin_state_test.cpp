@@ -2,11 +2,11 @@
 
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
-#include "tests/core/TempWorkingDirectory.h"
+#include "tests/core/settings_file_fixture.h"
 
 namespace {
 
-using PluginStateTest = TempWorkingDirectory;
+using PluginStateTest = SettingsFileFixture;
 
 TEST_F(PluginStateTest, WithoutASettingsFileEverythingHasItsDefault) {
   PluginState state;

@@ -1,9 +1,10 @@
+#include "plugin/export/Materials.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "plugin/export/Materials.h"
 #include "tests/export/export_fixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "plugin/core/PluginState.h"
-#include "tests/core/TempWorkingDirectory.h"
+#include "tests/core/settings_file_fixture.h"
 
 namespace {
 
-using SettingsFileTest = TempWorkingDirectory;
+using SettingsFileTest = SettingsFileFixture;
 
 std::string settingsFile(const std::string& elements,
                          const std::string& root = "vistrel_plugin_settings") {

@@ -13,7 +13,7 @@
 #include "plugin/export/SimplifiedRepresentation.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
-#include "tests/golden_file.h"
+#include "tests/support/golden_file.h"
 
 namespace {
 
