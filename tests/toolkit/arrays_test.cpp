@@ -90,7 +90,11 @@ TEST_F(ArraysTest, NarrowCopyIsUtf8CutAtACharacterBoundary) {
        "e"},                              // two-byte characters
       {L"abcde\u00e9", "abcde\xc3\xa9"},  // just fits
       {L"abcdef\u00e9", "abcdef"},        // would be split: left out whole
+      // A character above U+FFFF is one character of four bytes, also where wchar_t takes two
+      // for it.
       {L"\U0001F600\U0001F600", "\xf0\x9f\x98\x80"},
+      {L"abcd\U0001F600", "abcd"},
+      {L"a\xD800z", "a?z"},  // a lone surrogate is no character
       {L"", ""},
   };
   for (const Case& c : cases) {

@@ -23,6 +23,7 @@ TEST(MessageFileFormat, ParsesMessagesAndSkipsTheRest) {
       "equals = a = b # not a comment\n"
       "utf8 = Gr\xC3\xBC\xC3\x9F"
       "e\n"
+      "beyond = \xF0\x9F\x98\x80!\n"
       "broken = a\xFF"
       "b\n"
       "no equals sign\n"
@@ -40,6 +41,7 @@ TEST(MessageFileFormat, ParsesMessagesAndSkipsTheRest) {
       {"empty", L""},
       {"equals", L"a = b # not a comment"},
       {"utf8", L"Gr\u00fc\u00dfe"},
+      {"beyond", L"\U0001F600!"},  // a surrogate pair where wchar_t is UTF-16
       {"broken", L"a\ufffdb"},
       {"last", L"no line feed"},
   };
@@ -48,7 +50,7 @@ TEST(MessageFileFormat, ParsesMessagesAndSkipsTheRest) {
     EXPECT_EQ(file.texts.at(c.key), c.text) << c.key;
   }
   EXPECT_EQ(file.texts.size(), std::size(cases));
-  EXPECT_EQ(file.malformedLines, (std::vector<int>{9, 10, 11}));
+  EXPECT_EQ(file.malformedLines, (std::vector<int>{10, 11, 12}));
   EXPECT_EQ(file.repeatedKeys, (std::vector<std::string>{"plain"}));
 }
 

@@ -8,11 +8,37 @@ namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
+// wchar_t is UTF-32 here and UTF-16 on Windows, where a character above U+FFFF takes a
+// surrogate pair.
+constexpr bool kUtf16 = sizeof(wchar_t) == 2;
+
 bool isScalar(unsigned long c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
+// The character that starts at text[i], a surrogate pair taken whole; i moves past it. A lone
+// surrogate is returned as it is, and is no scalar value.
+unsigned long nextCharacter(std::wstring_view text, size_t& i) {
+  const unsigned long c = static_cast<unsigned long>(text[i++]);
+  if (kUtf16 && c >= 0xD800 && c <= 0xDBFF && i < text.size()) {
+    const unsigned long low = static_cast<unsigned long>(text[i]);
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      ++i;
+      return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    }
+  }
+  return c;
+}
+
+void appendCharacter(std::wstring& out, unsigned long c) {
+  if (kUtf16 && c > 0xFFFF) {
+    out.push_back(wchar_t(0xD800 + ((c - 0x10000) >> 10)));
+    out.push_back(wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+  } else {
+    out.push_back(wchar_t(c));
+  }
+}
+
 // The UTF-8 form of one character into out (at least 4 bytes); its length.
-size_t encodeOne(wchar_t wide, char* out) {
-  unsigned long c = static_cast<unsigned long>(wide);
+size_t encodeOne(unsigned long c, char* out) {
   if (!isScalar(c)) c = '?';
   if (c < 0x80) {
     out[0] = char(c);
@@ -69,7 +95,7 @@ std::wstring decodeUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    out.push_back(wchar_t(c));
+    appendCharacter(out, c);
     i += length;
   }
   return out;
@@ -78,7 +104,7 @@ std::wstring decodeUtf8(std::string_view text) {
 std::string encodeUtf8(std::wstring_view text) {
   std::string out;
   char bytes[4];
-  for (wchar_t c : text) out.append(bytes, encodeOne(c, bytes));
+  for (size_t i = 0; i < text.size();) out.append(bytes, encodeOne(nextCharacter(text, i), bytes));
   return out;
 }
 
@@ -86,8 +112,8 @@ bool encodeUtf8Bounded(std::wstring_view text, char* out, size_t outSize) {
   if (outSize == 0) return text.empty();
   size_t used = 0;
   char bytes[4];
-  for (wchar_t c : text) {
-    size_t length = encodeOne(c, bytes);
+  for (size_t i = 0; i < text.size();) {
+    size_t length = encodeOne(nextCharacter(text, i), bytes);
     if (used + length > outSize - 1) {
       out[used] = '\0';
       return false;

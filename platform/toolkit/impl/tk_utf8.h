@@ -1,4 +1,4 @@
-// UTF-8, the host's narrow encoding, to and from wide strings.
+// UTF-8, the host's narrow encoding, to and from wide strings (UTF-32 here, UTF-16 on Windows).
 #pragma once
 
 #include <cstddef>
