@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -147,7 +147,7 @@ TEST_F(SettingsFileTest, AManualModeStaysWhenTheWordIsNotExact) {
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileChangesNothing) {
-  ASSERT_EQ(mkdir("vistrel_plugin_settings.xml", 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("vistrel_plugin_settings.xml"));
   PluginState state;
   setNonDefaults(state.settings);
   const PluginSettings before = state.settings;
@@ -219,7 +219,8 @@ TEST_F(SettingsFileTest, SavedSettingsComeBack) {
 }
 
 TEST_F(SettingsFileTest, AFailedSaveIsIgnored) {
-  ASSERT_EQ(mkdir("vistrel_plugin_settings.xml", 0700), 0);  // cannot be opened for writing
+  // cannot be opened for writing
+  ASSERT_TRUE(std::filesystem::create_directory("vistrel_plugin_settings.xml"));
   PluginState state;
   state.setUpAxis(3);
   state.saveSettings();

@@ -1,8 +1,6 @@
 #include "tests/export/export_fixture.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "scene/orvScene_api_file.h"
@@ -18,10 +16,10 @@ void ExportFixture::SetUp() {
 void ExportFixture::reopenScene() {
   closeScene();
   text_.clear();
-  FILE* stream = open_memstream(&streamBuffer_, &streamSize_);
-  ASSERT_NE(nullptr, stream);
+  stream_ = std::make_unique<MemoryStream>();
+  ASSERT_NE(nullptr, stream_->file());
   // As the export makes it: binary arrays on.
-  state->sceneTarget.api = new orvScene_api_file(stream, true);
+  state->sceneTarget.api = new orvScene_api_file(stream_->file(), true);
 }
 
 void ExportFixture::TearDown() {
@@ -36,10 +34,9 @@ void ExportFixture::closeScene() {
     delete state->sceneTarget.api;
     state->sceneTarget.api = nullptr;
   }
-  if (streamBuffer_) {
-    text_.assign(streamBuffer_, streamSize_);
-    std::free(streamBuffer_);
-    streamBuffer_ = nullptr;
+  if (stream_) {
+    text_ = stream_->contents();
+    stream_.reset();
   }
 }
 

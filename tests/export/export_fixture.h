@@ -9,12 +9,14 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 #include "tests/support/host_session.h"
+#include "tests/support/memory_stream.h"
 #include "tests/support/plugin_state.h"
 #include "tests/support/temporary_directory.h"
 
@@ -40,8 +42,7 @@ class ExportFixture : public HostSessionTest {
 
   TemporaryDirectory directory_{"vistrel-export"};
   WorkingDirectory workingDirectory_{directory_.path()};
-  char* streamBuffer_ = nullptr;
-  size_t streamSize_ = 0;
+  std::unique_ptr<MemoryStream> stream_;
   std::string text_;
 };
 

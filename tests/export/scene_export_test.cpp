@@ -1,5 +1,6 @@
 // The scene-file export as a whole: what it writes before the model, when it writes nothing at
 // all, whether it tells a complete file from a failed one, and a golden file of a small assembly.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,8 +25,14 @@ size_t occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
-size_t openDescriptors() {
-  return size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+// The lowest file descriptor that the C runtime has free, which is the one the next file gets: a
+// stream left open keeps its descriptor, and the next file gets a higher one.
+int lowestFreeDescriptor() {
+  FILE* probe = std::fopen("descriptor-probe", "wb");
+  const int descriptor = probe ? fileno(probe) : -1;
+  if (probe) std::fclose(probe);
+  std::remove("descriptor-probe");
+  return descriptor;
 }
 
 // Everything the export writes before the model's top group.
@@ -196,26 +203,26 @@ TEST_F(SceneExport, AFullDiskIsAFailedExport) {
   openAssembly();
   rememberEarlierStamp();
   state->settings.exportPath = L"/dev/full";
-  const size_t descriptors = openDescriptors();
+  const int descriptor = lowestFreeDescriptor();
 
   EXPECT_FALSE(exportScene(*state));
   EXPECT_FALSE(keptEarlierStamp());
   EXPECT_EQ(nullptr, state->sceneTarget.file);
   EXPECT_EQ(nullptr, state->sceneTarget.api);
-  EXPECT_EQ(descriptors, openDescriptors());
+  EXPECT_EQ(descriptor, lowestFreeDescriptor());
 }
 
 TEST_F(SceneExport, ACompleteFileIsClosedOnceAndTheHandleLetGo) {
   openAssembly();
   rememberEarlierStamp();
-  const size_t descriptors = openDescriptors();
+  const int descriptor = lowestFreeDescriptor();
 
   EXPECT_TRUE(exportScene(*state));
   EXPECT_EQ(nullptr, state->sceneTarget.file);
   EXPECT_EQ(nullptr, state->sceneTarget.api);
   // The writer closed the stream; a second close would be a double free, which the sanitizer
   // build reports.
-  EXPECT_EQ(descriptors, openDescriptors());
+  EXPECT_EQ(descriptor, lowestFreeDescriptor());
   const std::string text = fileText("scene.vrz");
   EXPECT_EQ("}\n", text.substr(text.size() - 2));
   // Only the stamps of this export remain.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/toolkit/impl/tk_message_file.h"
+#include "tests/support/environment.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
@@ -88,11 +89,11 @@ TEST_F(MessageLookupTest, FillsTheBufferCutToAMessageLine) {
 
 TEST_F(MessageLookupTest, TextDirectoryComesFromTheSessionThenTheEnvironment) {
   ProLine buffer;
-  ::setenv("VISTREL_TEXT_DIR", directory_.c_str(), 1);
+  setEnvironment("VISTREL_TEXT_DIR", directory_.string());
   EXPECT_EQ(ProMessageToBuffer(buffer, L"test_msg.txt", "short"), PROTK_OK);
   tk::session().setTextDirectory(VISTREL_SOURCE_DIR "/text");
   EXPECT_EQ(ProMessageToBuffer(buffer, L"test_msg.txt", "short"), PROTK_NOT_FOUND);
-  ::unsetenv("VISTREL_TEXT_DIR");
+  unsetEnvironment("VISTREL_TEXT_DIR");
 }
 
 // Every key the plug-in asks for.

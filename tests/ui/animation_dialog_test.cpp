@@ -75,7 +75,9 @@ class AnimationDialog : public HostSessionTest {
   }
 
   bool settingsSaved() const { return fs::exists(directory_ / "vistrel_plugin_settings.xml"); }
-  std::string settingsText() const { return fileText(directory_ / "vistrel_plugin_settings.xml"); }
+  std::string settingsText() const {
+    return fileText((directory_ / "vistrel_plugin_settings.xml").string());
+  }
 
   static const tk::Component& component(const char* name) {
     return *tk::session().dialog(kDialog)->find(name);
