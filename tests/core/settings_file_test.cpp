@@ -193,8 +193,9 @@ TEST_F(SettingsFileTest, SavedSettingsComeBack) {
   const Case cases[] = {
       {"Windows-1252 path", L"C:\\Modelle\\W\u00fcrfel\\Stra\u00df",
        L"C:\\Modelle\\W\u00fcrfel\\Stra\u00df", 0, "<selectionMode>automatic</selectionMode>"},
-      {"characters outside the code page", L"C:\\\u65e5\u672c\\\u0141\u00f3d\u017a.vrz",
-       L"C:\\??\\?\u00f3d?.vrz", 1, "<selectionMode>manual</selectionMode>"},
+      {"characters outside the code page: best fit or the default",
+       L"C:\\\u65e5\u672c\\\u0141\u00f3d\u017a.vrz", L"C:\\??\\L\u00f3dz.vrz", 1,
+       "<selectionMode>manual</selectionMode>"},
       {"decomposed accent", L"C:\\Cafe\u0301", L"C:\\Caf\u00e9", 0, nullptr},
       {"runs of blanks", L"C:\\My  Models\\ a  b .fra", L"C:\\My  Models\\ a  b .fra", 0, nullptr},
       {"path longer than the buffer", longPath, longPath.substr(0, 1023), 0, nullptr},

@@ -51,8 +51,8 @@ TEST_F(ExportCameras, NamesSavedViewsInTheAnsiCodePage) {
   const Case cases[] = {
       // é is one byte in the ANSI code page, written in hexadecimal form as any byte above 0x7f.
       {L"Vue caf\u00e9", "xX56756520636166e9"},
-      // A character the code page lacks becomes '?'.
-      {L"Plan \u03a9", "\"Plan ?\""},
+      // A character the code page lacks becomes its best fit, or '?' where it has none.
+      {L"Plan \u0141\u65e5", "\"Plan L?\""},
       // A name holds at most the 80 characters of a line.
       {std::wstring(100, L'v'), "\"" + std::string(80, 'v') + "\""},
   };

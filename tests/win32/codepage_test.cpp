@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win32/win32.h"
+#include "tests/win32/known_differences.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(CodePage, EveryByteSurvivesTheRoundTrip) {
   EXPECT_FALSE(usedDefault);
 }
 
-TEST(CodePage, CharactersOutsideTheCodePageBecomeTheDefault) {
+TEST(CodePage, ACharacterOutsideItBecomesItsBestFitOrTheDefault) {
   struct Case {
     std::wstring text;
     DWORD flags;
@@ -75,12 +76,27 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeTheDefault) {
   };
   const Case cases[] = {
       {L"C:\\caf\u00e9", WC_COMPOSITECHECK, "C:\\caf\xe9", false},
-      {L"\u0100\u65e5\u0080", WC_COMPOSITECHECK, "???", true},  // no best fit, U+0080 is not 0x80
-      {L"x\U0001F600y", WC_COMPOSITECHECK, "x?y", true},        // one wide character, one byte
-      {L"e\u0301", WC_COMPOSITECHECK, "\xe9", false},           // composed
+      {L"\u0141\u00f3d\u017a", WC_COMPOSITECHECK,
+       "L\xf3"
+       "dz",
+       false},
+      {L"\u0100", WC_NO_BEST_FIT_CHARS, "?", true},
+      {L"\uff21\uff5a\uff10\uff01", 0, "Az0!", false},  // fullwidth forms
+      // Chinese, Cyrillic, Vietnamese and Romanian letters have none; U+0080 is not 0x80.
+      {L"\u65e5\u0416\u1ea1\u0219\u0080", WC_COMPOSITECHECK, "?????", true},
+      {L"x\U0001F600y", WC_COMPOSITECHECK, "x" + known::defaultsForOneCharacterAboveFFFF() + "y",
+       true},
+      // A letter and a mark compose where the code page holds what they compose, itself or by
+      // best fit, and are written one by one otherwise; a mark alone is its spacing form.
+      {L"e\u0301", WC_COMPOSITECHECK, "\xe9", false},
       {L"Z\u030c", WC_COMPOSITECHECK, "\x8e", false},
-      {L"a\u0304", WC_COMPOSITECHECK, "a?", true},  // no composed form in the page
-      {L"e\u0301", 0, "e?", true},                  // left apart without the flag
+      {L"a\u0304", WC_COMPOSITECHECK, "a", false},
+      {L"a\u0304", WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS, "a?", true},
+      {L"e\u0301", WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS, "\xe9", false},
+      {L"a\u0323", WC_COMPOSITECHECK, "a?", true},
+      {L"q\u0301", WC_COMPOSITECHECK, "q\xb4", false},
+      {L"e\u0301", 0, "e\xb4", false},
+      {L"e\u0301", WC_NO_BEST_FIT_CHARS, "e?", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.ansi));
@@ -92,6 +108,29 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeTheDefault) {
   const char star = '*';
   ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\u65e5", 1, buffer, 4, &star, nullptr), 1);
   EXPECT_EQ(buffer[0], '*');
+}
+
+TEST(CodePage, BestFitOfLatinExtendedA) {
+  std::wstring letters;
+  for (wchar_t c = 0x100; c < 0x180; ++c) letters.push_back(c);
+  std::string expected =
+      "AaAaAaCcCcCcCcDd?dEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKk?LlLlLl??LlNnNnNn???OoOoOo\x8c\x9c"
+      "RrRrRrSsSsSs\x8a\x9aTtTtTtUuUuUuUuUuUuWwYy\x9fZzZz\x8e\x9e?";
+  expected[0x10] = known::bestFitOf(0x0110);  // Đ
+  char narrow[0x80];
+  ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, letters.data(), 0x80, narrow, 0x80, nullptr, nullptr),
+            0x80);
+  for (size_t i = 0; i < 0x80; ++i) {
+    EXPECT_EQ(narrow[i], expected[i]) << "U+" << std::hex << 0x100 + i;
+  }
+}
+
+TEST(CodePage, BestFitsOfWindowsThatTheStandInLacks) {
+  for (const known::BestFitDifference& d : known::kBestFitDifferences) {
+    SCOPED_TRACE(testing::PrintToString(static_cast<int>(d.character)));
+    EXPECT_EQ(toAnsi(std::wstring(1, d.character), 0),
+              std::string(1, known::bestFitOf(d.character)));
+  }
 }
 
 TEST(CodePage, LengthsAndBuffersAsOnWindows) {
@@ -109,7 +148,7 @@ TEST(CodePage, LengthsAndBuffersAsOnWindows) {
       {"exact fit", -1, 4, 4, "abc\0####"},
       {"one byte short", -1, 3, 0, "###"},
       {"zero source length", 0, 8, 0, "########"},
-      {"bad source length", -2, 8, 0, "########"},
+      {"any negative source length", -2, 8, 4, "abc\0####"},
       {"negative buffer size", -1, -1, 0, "########"},
   };
   for (const Case& c : cases) {
@@ -138,15 +177,22 @@ TEST(CodePage, LengthsAndBuffersAsOnWindows) {
   }
 }
 
-TEST(CodePage, RefusesOtherCodePagesFlagsAndMissingText) {
+TEST(CodePage, RefusesUnknownCodePagesFlagsAndMissingText) {
   char narrow[8];
   wchar_t wide[8];
-  EXPECT_EQ(WideCharToMultiByte(65001, 0, L"a", -1, narrow, 8, nullptr, nullptr), 0);
-  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0x400, L"a", -1, narrow, 8, nullptr, nullptr), 0);
+  EXPECT_EQ(WideCharToMultiByte(4711, 0, L"a", -1, narrow, 8, nullptr, nullptr), 0);
+  EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0x8000, L"a", -1, narrow, 8, nullptr, nullptr), 0);
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, nullptr, -1, narrow, 8, nullptr, nullptr), 0);
-  EXPECT_EQ(MultiByteToWideChar(65001, 0, "a", -1, wide, 8), 0);
-  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 8, "a", -1, wide, 8), 0);
+  EXPECT_EQ(MultiByteToWideChar(4711, 0, "a", -1, wide, 8), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0x8000, "a", -1, wide, 8), 0);
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, nullptr, -1, wide, 8), 0);
+  // Every byte is a character of the code page.
+  EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "\x81\x8d", 2, wide, 8), 2);
+
+  const UINT utf8 = 65001;
+  EXPECT_EQ(WideCharToMultiByte(utf8, 0, L"a", -1, narrow, 8, nullptr, nullptr),
+            known::utf8Result());
+  EXPECT_EQ(MultiByteToWideChar(utf8, 0, "a", -1, wide, 8), known::utf8Result());
 }
 
 }  // namespace

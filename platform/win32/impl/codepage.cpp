@@ -1,13 +1,16 @@
 // CP_ACP as Windows-1252. Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character of their own
-// and map to the C1 controls of the same value, both ways, as Windows maps them. Any other
-// character outside the code page becomes the default character ('?'); there is no best-fit
-// mapping. wchar_t holds a whole code point here, so one wide character gives one byte.
+// and map to the C1 controls of the same value, both ways, as Windows maps them. A character
+// outside the code page becomes its best fit (Ā is A) unless WC_NO_BEST_FIT_CHARS is given, and
+// otherwise the default character ('?'). wchar_t holds a whole code point here, so one wide
+// character gives one byte.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string>
 
+#include "platform/win32/impl/codepage_tables.h"
 #include "platform/win32/win32_codepage.h"
 
 namespace {
@@ -40,48 +43,33 @@ bool characterToByte(wchar_t c, unsigned char& b) {
   return false;
 }
 
-// A letter followed by a combining mark, as WC_COMPOSITECHECK composes it into one of the
-// precomposed letters of the code page.
-struct Composition {
-  wchar_t base;
-  wchar_t mark;
-  wchar_t composed;
-};
+// The byte of a character the code page lacks, by best fit; false when it has none.
+bool bestFitByte(wchar_t c, unsigned char& b) {
+  using vistrel_win32::BestFit;
+  const BestFit* end = vistrel_win32::kBestFits + vistrel_win32::kBestFitCount;
+  const BestFit* fit = std::partition_point(
+      vistrel_win32::kBestFits, end, [c](const BestFit& entry) { return entry.character < c; });
+  if (fit == end || fit->character != c) return false;
+  b = fit->byte;
+  return true;
+}
 
-constexpr wchar_t kGrave = 0x0300, kAcute = 0x0301, kCircumflex = 0x0302, kTilde = 0x0303,
-                  kDiaeresis = 0x0308, kRing = 0x030A, kCaron = 0x030C, kCedilla = 0x0327;
-
-constexpr Composition kCompositions[] = {
-    {L'A', kGrave, 0xC0},       {L'A', kAcute, 0xC1},      {L'A', kCircumflex, 0xC2},
-    {L'A', kTilde, 0xC3},       {L'A', kDiaeresis, 0xC4},  {L'A', kRing, 0xC5},
-    {L'C', kCedilla, 0xC7},     {L'E', kGrave, 0xC8},      {L'E', kAcute, 0xC9},
-    {L'E', kCircumflex, 0xCA},  {L'E', kDiaeresis, 0xCB},  {L'I', kGrave, 0xCC},
-    {L'I', kAcute, 0xCD},       {L'I', kCircumflex, 0xCE}, {L'I', kDiaeresis, 0xCF},
-    {L'N', kTilde, 0xD1},       {L'O', kGrave, 0xD2},      {L'O', kAcute, 0xD3},
-    {L'O', kCircumflex, 0xD4},  {L'O', kTilde, 0xD5},      {L'O', kDiaeresis, 0xD6},
-    {L'U', kGrave, 0xD9},       {L'U', kAcute, 0xDA},      {L'U', kCircumflex, 0xDB},
-    {L'U', kDiaeresis, 0xDC},   {L'Y', kAcute, 0xDD},      {L'a', kGrave, 0xE0},
-    {L'a', kAcute, 0xE1},       {L'a', kCircumflex, 0xE2}, {L'a', kTilde, 0xE3},
-    {L'a', kDiaeresis, 0xE4},   {L'a', kRing, 0xE5},       {L'c', kCedilla, 0xE7},
-    {L'e', kGrave, 0xE8},       {L'e', kAcute, 0xE9},      {L'e', kCircumflex, 0xEA},
-    {L'e', kDiaeresis, 0xEB},   {L'i', kGrave, 0xEC},      {L'i', kAcute, 0xED},
-    {L'i', kCircumflex, 0xEE},  {L'i', kDiaeresis, 0xEF},  {L'n', kTilde, 0xF1},
-    {L'o', kGrave, 0xF2},       {L'o', kAcute, 0xF3},      {L'o', kCircumflex, 0xF4},
-    {L'o', kTilde, 0xF5},       {L'o', kDiaeresis, 0xF6},  {L'u', kGrave, 0xF9},
-    {L'u', kAcute, 0xFA},       {L'u', kCircumflex, 0xFB}, {L'u', kDiaeresis, 0xFC},
-    {L'y', kAcute, 0xFD},       {L'y', kDiaeresis, 0xFF},  {L'S', kCaron, 0x0160},
-    {L's', kCaron, 0x0161},     {L'Z', kCaron, 0x017D},    {L'z', kCaron, 0x017E},
-    {L'Y', kDiaeresis, 0x0178},
-};
-
+// The character that a letter and a combining mark compose; false when they compose none.
 bool compose(wchar_t base, wchar_t mark, wchar_t& composed) {
-  for (const Composition& c : kCompositions) {
-    if (c.base == base && c.mark == mark) {
-      composed = c.composed;
-      return true;
-    }
-  }
-  return false;
+  using vistrel_win32::Composition;
+  const Composition* end = vistrel_win32::kCompositions + vistrel_win32::kCompositionCount;
+  const Composition* found = std::partition_point(
+      vistrel_win32::kCompositions, end, [base, mark](const Composition& entry) {
+        return entry.base < base || (entry.base == base && entry.mark < mark);
+      });
+  if (found == end || found->base != base || found->mark != mark) return false;
+  composed = found->composed;
+  return true;
+}
+
+// The byte of a character: the code page's own, else its best fit unless that is off.
+bool toByte(wchar_t c, bool bestFit, unsigned char& b) {
+  return characterToByte(c, b) || (bestFit && bestFitByte(c, b));
 }
 
 }  // namespace
@@ -89,13 +77,14 @@ bool compose(wchar_t base, wchar_t mark, wchar_t& composed) {
 extern "C" int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
                                    int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
                                    LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
-  if (CodePage != CP_ACP || (dwFlags & ~WC_COMPOSITECHECK) != 0 || !lpWideCharStr ||
-      cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr)) {
+  if (CodePage != CP_ACP || (dwFlags & ~(WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS)) != 0 ||
+      !lpWideCharStr || cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr)) {
     return 0;
   }
-  // A source length of -1 takes the text up to and including its terminator.
+  const bool bestFit = !(dwFlags & WC_NO_BEST_FIT_CHARS);
+  // A negative source length takes the text up to and including its terminator.
   size_t length;
-  if (cchWideChar == -1) {
+  if (cchWideChar < 0) {
     length = wcslen(lpWideCharStr) + 1;
   } else if (cchWideChar > 0) {
     length = static_cast<size_t>(cchWideChar);
@@ -108,15 +97,15 @@ extern "C" int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideC
   std::string out;
   out.reserve(length);
   for (size_t i = 0; i < length; ++i) {
-    wchar_t c = lpWideCharStr[i];
+    // A letter and a mark are composed where the code page holds what they compose, and are
+    // converted one by one otherwise.
+    unsigned char b;
     wchar_t composed;
     if ((dwFlags & WC_COMPOSITECHECK) && i + 1 < length &&
-        compose(c, lpWideCharStr[i + 1], composed)) {
-      c = composed;
+        compose(lpWideCharStr[i], lpWideCharStr[i + 1], composed) && toByte(composed, bestFit, b)) {
+      out.push_back(static_cast<char>(b));
       ++i;
-    }
-    unsigned char b;
-    if (characterToByte(c, b)) {
+    } else if (toByte(lpWideCharStr[i], bestFit, b)) {
       out.push_back(static_cast<char>(b));
     } else {
       out.push_back(defaultChar);
@@ -133,12 +122,14 @@ extern "C" int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideC
 
 extern "C" int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr,
                                    int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar) {
-  if (CodePage != CP_ACP || dwFlags != 0 || !lpMultiByteStr || cchWideChar < 0 ||
-      (cchWideChar > 0 && !lpWideCharStr)) {
+  // Every byte is a character of the code page: MB_ERR_INVALID_CHARS finds nothing invalid, and
+  // MB_PRECOMPOSED is what the conversion does anyway.
+  if (CodePage != CP_ACP || (dwFlags & ~(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS)) != 0 ||
+      !lpMultiByteStr || cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr)) {
     return 0;
   }
   size_t length;
-  if (cbMultiByte == -1) {
+  if (cbMultiByte < 0) {
     length = strlen(lpMultiByteStr) + 1;
   } else if (cbMultiByte > 0) {
     length = static_cast<size_t>(cbMultiByte);

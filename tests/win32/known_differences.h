@@ -1,0 +1,67 @@
+// Where the Windows build's outcome of a case differs from the stand-in's, one expectation per
+// difference with its reason; docs/win32.md lists them. The Windows build runs its tests under
+// Wine, and some differences are Wine's own: there the expectation is Wine's where it runs, and
+// what Windows documents elsewhere.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/win32.h"
+
+namespace known {
+
+#ifdef _WIN32
+inline bool underWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+#else
+inline bool underWine() { return false; }
+#endif
+
+constexpr bool kWindows =
+#ifdef _WIN32
+    true;
+#else
+    false;
+#endif
+
+// Inherent: wchar_t is UTF-32 here and UTF-16 on Windows, so a character above U+FFFF is one wide
+// character here and a surrogate pair there, each half of which the code page lacks.
+inline std::string defaultsForOneCharacterAboveFFFF() {
+  return std::string(sizeof(wchar_t) == 2 ? 2 : 1, '?');
+}
+
+// Best fit: the stand-in's comes from Unicode's decompositions and names (scripts/codepage-tables)
+// and agrees with Windows' on the letters of Latin Extended-A but one. Windows' own table has
+// more, among them Latin Extended-B, Greek, symbols and box drawing, which the stand-in writes as
+// the default character; these are some of them.
+struct BestFitDifference {
+  wchar_t character;
+  char standIn;
+  char windows;
+};
+constexpr BestFitDifference kBestFitDifferences[] = {
+    {0x0110, 'D', '\xd0'},  // Đ: Unicode's D with stroke, Windows' look-alike Ð
+    {0x0303, '\x98', '~'},  // the combining tilde: Unicode's spacing ˜, Windows' ASCII tilde
+    {0x01CE, '?', 'a'},     // ǎ
+    {0x03A9, '?', 'O'},     // Ω
+    {0x03B1, '?', 'a'},     // α
+    {0x2212, '?', '-'},     // the minus sign
+    {0x221E, '?', '8'},     // ∞
+    {0x2500, '?', '-'},     // a box-drawing line
+};
+
+// The best fit of one of these characters, as the build's code page writes it ('\0' for another).
+inline char bestFitOf(wchar_t character) {
+  for (const BestFitDifference& d : kBestFitDifferences) {
+    if (d.character == character) return kWindows ? d.windows : d.standIn;
+  }
+  return '\0';
+}
+
+// The stand-in implements the ANSI code page only, the one the plug-in converts with; Windows
+// converts CP_UTF8 as well ("a" and its terminator are two bytes).
+inline int utf8Result() { return kWindows ? 2 : 0; }
+
+}  // namespace known
