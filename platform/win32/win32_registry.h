@@ -9,8 +9,9 @@ typedef HKEY__* HKEY;
 typedef HKEY* PHKEY;
 typedef DWORD REGSAM;
 
-#define HKEY_CURRENT_USER ((HKEY)(uintptr_t)0x80000001u)
-#define HKEY_LOCAL_MACHINE ((HKEY)(uintptr_t)0x80000002u)
+// The predefined keys, sign-extended as on 64-bit Windows.
+#define HKEY_CURRENT_USER ((HKEY)(intptr_t)(LONG)0x80000001u)
+#define HKEY_LOCAL_MACHINE ((HKEY)(intptr_t)(LONG)0x80000002u)
 
 // Access rights. KEY_WOW64_32KEY selects the 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE,
 // KEY_WOW64_64KEY (or neither) the 64-bit view.

@@ -17,6 +17,18 @@ inline std::string fileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The bytes that text written in text mode leaves in its file: the line ends are CR LF on
+// Windows, and the text as it is here.
+inline std::string inTextMode(const std::string& text) {
+#ifdef _WIN32
+  std::string lines;
+  for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
+#else
+  return text;
+#endif
+}
+
 // The golden file at sourcePath (below the source tree), for a test to compare with written.
 inline std::string goldenText(const std::string& sourcePath, const std::string& written) {
   const std::string path = std::string(VISTREL_SOURCE_DIR) + "/" + sourcePath;

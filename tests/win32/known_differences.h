@@ -4,6 +4,7 @@
 // what Windows documents elsewhere.
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 #include "platform/win32/win32.h"
@@ -63,5 +64,22 @@ inline char bestFitOf(wchar_t character) {
 // The stand-in implements the ANSI code page only, the one the plug-in converts with; Windows
 // converts CP_UTF8 as well ("a" and its terminator are two bytes).
 inline int utf8Result() { return kWindows ? 2 : 0; }
+
+// Windows refuses both view flags at once; Wine opens the 64-bit view.
+inline LONG bothViewsStatus() { return underWine() ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER; }
+
+// The Windows runtime refuses an append onto a destination not terminated within its size with
+// EINVAL, as the stand-in does; Wine's msvcrt takes it as too small, ERANGE.
+inline errno_t unterminatedAppendResult() { return underWine() ? ERANGE : EINVAL; }
+
+// The stand-in refuses a mode letter it does not know, as the runtime of current compilers does
+// (UCRT); msvcrt, the system runtime that mingw-w64 links, ends the mode at it.
+inline errno_t unknownModeLetterResult() { return kWindows ? ENOENT : EINVAL; }
+
+// A lone surrogate has no UTF-8 form, which the stand-in's paths are: it refuses the name. On
+// Windows a file name is any sequence of UTF-16 units and the file is made; under Wine, whose
+// names reach a POSIX file system too, the open fails as a missing file.
+inline bool loneSurrogateNameOpens() { return kWindows && !underWine(); }
+inline int loneSurrogateNameError() { return underWine() ? ENOENT : EINVAL; }
 
 }  // namespace known

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32_registry.h"
+#include "tests/support/environment.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
 using vistrel_win32::findRegistryKey;
+using vistrel_win32::loadRegistry;
 using vistrel_win32::parseRegistryText;
 using vistrel_win32::RegistryKey;
 using vistrel_win32::RegistryTree;
@@ -166,6 +171,25 @@ TEST(RegistryText, HostileInputStaysBounded) {
     EXPECT_TRUE(tree.currentUser.values.empty());
     for (const auto& [name, key] : tree.currentUser.subkeys) EXPECT_TRUE(key->values.empty());
   }
+}
+
+// The file is read anew by every call; without the variable or without the file the registry is
+// empty.
+TEST(RegistryFile, IsTheFileThatTheEnvironmentNames) {
+  TemporaryDirectory directory{"vistrel-registry"};
+  const std::string path = directory.file("registry.reg");
+  std::ofstream(path, std::ios::binary) << kHeader << "[HKEY_CURRENT_USER\\K]\n";
+  RegistryTree tree;
+  setEnvironment("VISTREL_REGISTRY", path);
+  loadRegistry(tree);
+  EXPECT_NE(findRegistryKey(tree.currentUser, {L"K"}), nullptr);
+  std::filesystem::remove(path);
+  loadRegistry(tree);
+  EXPECT_EQ(findRegistryKey(tree.currentUser, {L"K"}), nullptr);
+  std::ofstream(path, std::ios::binary) << kHeader << "[HKEY_CURRENT_USER\\K]\n";
+  unsetEnvironment("VISTREL_REGISTRY");
+  loadRegistry(tree);
+  EXPECT_EQ(findRegistryKey(tree.currentUser, {L"K"}), nullptr);
 }
 
 }  // namespace

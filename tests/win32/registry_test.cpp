@@ -1,21 +1,23 @@
+// Registry reads as the plug-in makes them, against the stand-in's registry file here and the
+// system's registry in the Windows build, with the same content from the same .reg texts.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
-#include "tests/support/temporary_directory.h"
+#include "tests/support/registry_content.h"
+#include "tests/win32/known_differences.h"
+
+#ifndef _WIN32
+#include "platform/win32/impl/registry_tree.h"
+#endif
 
 namespace {
 
 constexpr REGSAM kRead32 = 0x20219;  // KEY_READ | KEY_WOW64_32KEY, as the plug-in opens keys
 
 const char* const kRegistry =
-    "Windows Registry Editor Version 5.00\r\n"
-    "\r\n"
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane]\r\n"
     "\"VistrelVersion\"=\"Vistrel 5 (64-bit)\"\r\n"
     "\r\n"
@@ -33,21 +35,12 @@ const char* const kRegistry =
 
 class Registry : public testing::Test {
  protected:
-  void SetUp() override {
-    setenv("VISTREL_REGISTRY", path_.c_str(), 1);
-    write(kRegistry);
-  }
+  void SetUp() override { registry_.replace(kRegistry); }
+#ifndef _WIN32
   void TearDown() override {
     EXPECT_EQ(vistrel_win32::openRegistryKeyCount(), 0u) << "a key was left open";
-    unsetenv("VISTREL_REGISTRY");
   }
-
-  void write(const char* text) {
-    FILE* f = std::fopen(path_.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text, f);
-    std::fclose(f);
-  }
+#endif
 
   struct Query {
     bool opened = false;
@@ -78,8 +71,7 @@ class Registry : public testing::Test {
     return q;
   }
 
-  TemporaryDirectory directory_{"vistrel-registry"};
-  const std::string path_ = directory_.file("registry.reg");
+  RegistryContent registry_;
 };
 
 TEST_F(Registry, ReadsStringsDwordsAndDefaultValues) {
@@ -115,10 +107,11 @@ TEST_F(Registry, ReadsStringsDwordsAndDefaultValues) {
       // A key that only lies on the path of a section exists as well.
       {HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", KEY_READ, L"SyncoraPort", true, ERROR_FILE_NOT_FOUND,
        0, L"", 0},
-      {HKEY_CURRENT_USER, L"\\SOFTWARE\\Orvane", KEY_READ, nullptr, false, ERROR_FILE_NOT_FOUND, 0,
+      // A key path may not start with a backslash; a run of them is one separator.
+      {HKEY_CURRENT_USER, L"\\SOFTWARE\\Orvane", KEY_READ, nullptr, false, ERROR_BAD_PATHNAME, 0,
        L"", 0},
-      {HKEY_CURRENT_USER, L"SOFTWARE\\\\Orvane", KEY_READ, nullptr, false, ERROR_FILE_NOT_FOUND, 0,
-       L"", 0},
+      {HKEY_CURRENT_USER, L"SOFTWARE\\\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort", true,
+       ERROR_SUCCESS, REG_DWORD, L"", 5001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.key)) + " " +
@@ -207,31 +200,32 @@ TEST_F(Registry, AValueLongerThanItsBufferFails) {
   RegCloseKey(user);
 }
 
-TEST_F(Registry, EachOpenReadsTheFileAgain) {
+TEST_F(Registry, AnOpenKeyReadsTheRegistryAsItIsNow) {
   HKEY before = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", 0, KEY_READ, &before),
             ERROR_SUCCESS);
-  write(
-      "Windows Registry Editor Version 5.00\n"
-      "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Vistrel 5]\n"
-      "\"SyncoraPort\"=dword:1f\n");
+  registry_.add(
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Vistrel 5]\r\n"
+      "\"SyncoraPort\"=dword:1f\r\n");
   EXPECT_EQ(
       query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort").number,
       31u);
-  // The key opened earlier keeps what it saw.
   DWORD port = 0, size = sizeof port;
   EXPECT_EQ(RegQueryValueExW(before, L"SyncoraPort", nullptr, nullptr,
                              reinterpret_cast<BYTE*>(&port), &size),
             ERROR_SUCCESS);
-  EXPECT_EQ(port, 5001u);
-  RegCloseKey(before);
+  EXPECT_EQ(port, 31u);
 
-  std::remove(path_.c_str());
+  // Once the key is gone the handle reads nothing, and the key no longer opens.
+  registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n");
+  size = sizeof port;
+  EXPECT_EQ(RegQueryValueExW(before, L"SyncoraPort", nullptr, nullptr,
+                             reinterpret_cast<BYTE*>(&port), &size),
+            ERROR_KEY_DELETED);
+  EXPECT_EQ(RegCloseKey(before), ERROR_SUCCESS);
   EXPECT_EQ(
       query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort").status,
       ERROR_FILE_NOT_FOUND);
-  unsetenv("VISTREL_REGISTRY");
-  EXPECT_EQ(query(HKEY_CURRENT_USER, L"SOFTWARE", KEY_READ, nullptr).status, ERROR_FILE_NOT_FOUND);
   // The hives themselves always open.
   HKEY hive = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, &hive), ERROR_SUCCESS);
@@ -239,10 +233,9 @@ TEST_F(Registry, EachOpenReadsTheFileAgain) {
 }
 
 TEST_F(Registry, NarrowKeyNamesAndHandleErrors) {
-  write(
-      "Windows Registry Editor Version 5.00\n"
-      "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Caf\xc3\xa9]\n"
-      "\"Name\"=\"x\"\n");
+  registry_.replace(
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Caf\xc3\xa9]\r\n"
+      "\"Name\"=\"x\"\r\n");
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Orvane\\CAF\xc9", 0, KEY_READ, &key),
             ERROR_SUCCESS);
@@ -259,7 +252,8 @@ TEST_F(Registry, NarrowKeyNamesAndHandleErrors) {
             ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE", 0,
                           KEY_READ | KEY_WOW64_32KEY | KEY_WOW64_64KEY, &out),
-            ERROR_INVALID_PARAMETER);
+            known::bothViewsStatus());
+  if (out) RegCloseKey(out);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Registry reads. Every RegOpenKeyEx reads the registry file again, so processes that name the
-// same file see each other's changes; an open key keeps the values it had when it was opened.
+// Registry reads. Every call reads the registry file again, so processes that name the same file
+// see each other's changes, and an open key its values as they are now; a key whose path is gone
+// from the file has been deleted.
 
 #include <cstring>
 #include <mutex>
@@ -18,7 +19,6 @@ using vistrel_win32::RegistryValue;
 struct HKEY__ {
   bool localMachine;
   std::vector<std::wstring> path;  // below the hive
-  vistrel_win32::RegistryValues values;
 };
 
 namespace {
@@ -46,23 +46,31 @@ bool locate(HKEY key, bool& localMachine, std::vector<std::wstring>& path) {
   return true;
 }
 
-// A copy of a value of a key handle; predefined keys are read from the file now.
+// A copy of a value of a key handle, read from the file now.
 LONG lookUpValue(HKEY key, const std::wstring& name, RegistryValue& value) {
-  if (isPredefined(key)) {
-    RegistryTree tree;
-    vistrel_win32::loadRegistry(tree);
-    const auto& values = hiveOf(tree, key == HKEY_LOCAL_MACHINE).values;
-    const auto it = values.find(name);
-    if (it == values.end()) return ERROR_FILE_NOT_FOUND;
-    value = it->second;
-    return ERROR_SUCCESS;
-  }
-  std::lock_guard<std::mutex> lock(openKeysMutex);
-  if (openKeys.count(key) == 0) return ERROR_INVALID_HANDLE;
-  const auto it = key->values.find(name);
-  if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
+  bool localMachine;
+  std::vector<std::wstring> path;
+  if (!locate(key, localMachine, path)) return ERROR_INVALID_HANDLE;
+  RegistryTree tree;
+  vistrel_win32::loadRegistry(tree);
+  const RegistryKey* found = vistrel_win32::findRegistryKey(hiveOf(tree, localMachine), path);
+  if (!found) return ERROR_KEY_DELETED;
+  const auto it = found->values.find(name);
+  if (it == found->values.end()) return ERROR_FILE_NOT_FOUND;
   value = it->second;
   return ERROR_SUCCESS;
+}
+
+// A key path as Windows takes it: a run of backslashes is one separator, and a leading one makes
+// a bad path name.
+bool normalizedKeyPath(const wchar_t* subKey, std::wstring& path) {
+  path.clear();
+  if (!subKey) return true;
+  if (subKey[0] == L'\\') return false;
+  for (const wchar_t* c = subKey; *c; ++c) {
+    if (*c != L'\\' || path.empty() || path.back() != L'\\') path.push_back(*c);
+  }
+  return true;
 }
 
 bool sameName(const std::wstring& a, const wchar_t* b) {
@@ -102,20 +110,21 @@ extern "C" LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, 
   bool localMachine;
   std::vector<std::wstring> path;
   if (!locate(hKey, localMachine, path)) return ERROR_INVALID_HANDLE;
+  std::wstring subKey;
+  if (!normalizedKeyPath(lpSubKey, subKey)) return ERROR_BAD_PATHNAME;
   std::vector<std::wstring> names;
-  if (!vistrel_win32::splitRegistryPath(lpSubKey ? lpSubKey : L"", names)) {
-    return ERROR_FILE_NOT_FOUND;
-  }
+  if (!vistrel_win32::splitRegistryPath(subKey, names)) return ERROR_FILE_NOT_FOUND;
   path.insert(path.end(), names.begin(), names.end());
   if (path.size() > vistrel_win32::kMaxKeyDepth) return ERROR_FILE_NOT_FOUND;
   selectView(localMachine, samDesired, path);
 
   RegistryTree tree;
   vistrel_win32::loadRegistry(tree);
-  const RegistryKey* key = vistrel_win32::findRegistryKey(hiveOf(tree, localMachine), path);
-  if (!key) return ERROR_FILE_NOT_FOUND;
+  if (!vistrel_win32::findRegistryKey(hiveOf(tree, localMachine), path)) {
+    return ERROR_FILE_NOT_FOUND;
+  }
 
-  HKEY opened = new HKEY__{localMachine, std::move(path), key->values};
+  HKEY opened = new HKEY__{localMachine, std::move(path)};
   std::lock_guard<std::mutex> lock(openKeysMutex);
   openKeys.insert(opened);
   *phkResult = opened;
