@@ -6,6 +6,7 @@
 
 #include "plugin/core/PluginState.h"
 #include "tests/core/settings_file_fixture.h"
+#include "tests/support/golden_file.h"
 
 namespace {
 
@@ -165,18 +166,19 @@ TEST_F(SettingsFileTest, ASaveWritesTheEightOptionsInTheFilesOrder) {
   state.setPromptForMechanism(true);
   state.settings.exportPath = L"C:\\scenes\\caf\u00e9 & <car>.vrz";
   state.saveSettings();
+  // TinyXML saves in text mode.
   EXPECT_EQ(readSettingsFile(),
-            "<?xml version=\"1.0\" ?>\n"
-            "<vistrel_plugin_settings>\n"
-            "    <tessellationQuality>0.350000</tessellationQuality>\n"
-            "    <upAxis>-3</upAxis>\n"
-            "    <selectionMode>manual</selectionMode>\n"
-            "    <includeNURBS>false</includeNURBS>\n"
-            "    <separateMaterials>true</separateMaterials>\n"
-            "    <promptForMechanism>true</promptForMechanism>\n"
-            "    <exportPath>C:\\scenes\\caf\xe9 &amp; &lt;car&gt;.vrz</exportPath>\n"
-            "    <fraPath></fraPath>\n"
-            "</vistrel_plugin_settings>\n");
+            inTextMode("<?xml version=\"1.0\" ?>\n"
+                       "<vistrel_plugin_settings>\n"
+                       "    <tessellationQuality>0.350000</tessellationQuality>\n"
+                       "    <upAxis>-3</upAxis>\n"
+                       "    <selectionMode>manual</selectionMode>\n"
+                       "    <includeNURBS>false</includeNURBS>\n"
+                       "    <separateMaterials>true</separateMaterials>\n"
+                       "    <promptForMechanism>true</promptForMechanism>\n"
+                       "    <exportPath>C:\\scenes\\caf\xe9 &amp; &lt;car&gt;.vrz</exportPath>\n"
+                       "    <fraPath></fraPath>\n"
+                       "</vistrel_plugin_settings>\n"));
   // The float widened to double is what the state holds; the file shows six decimals.
   EXPECT_EQ(state.settings.tessellationQuality, static_cast<double>(0.35f));
 }

@@ -9,10 +9,10 @@
 
 namespace {
 
-#if defined(__GNUC__) && !defined(_WIN32)
-// Itanium C++ ABI: a pointer to a virtual member function holds 1 + the byte offset of its entry in
-// the virtual table. The destructor takes the first two entries (complete and deleting), so slot s
-// of the interface (s >= 1) is entry s + 1.
+#if defined(__GNUC__)
+// Itanium C++ ABI (GCC's, mingw-w64's too): a pointer to a virtual member function holds 1 + the
+// byte offset of its entry in the virtual table. The destructor takes the first two entries
+// (complete and deleting), so slot s of the interface (s >= 1) is entry s + 1.
 template <typename F>
 ptrdiff_t slotOf(F f) {
   struct Raw {
