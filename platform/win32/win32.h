@@ -4,5 +4,7 @@
 
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_crt.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_locale.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_types.h"
