@@ -3,6 +3,8 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -13,7 +15,7 @@
 
 namespace {
 
-const char* const kSettingsFile = "vistrel_plugin_settings.xml";
+const wchar_t* const kSettingsFile = L"vistrel_plugin_settings.xml";
 constexpr int kTextBufferSize = 1024;
 // Room for the eight options with both paths at their limit, every character escaped.
 constexpr size_t kMaxFileBytes = 16 * 1024;
@@ -23,7 +25,7 @@ constexpr int kMaxNesting = 32;
 // The whole file. False when it cannot be read (missing, a directory) or is too long: TinyXML's
 // own loading sizes its buffer from the file's length and fails with bad_alloc on a directory.
 bool readSettingsText(std::string& text) {
-  FILE* file = std::fopen(kSettingsFile, "rb");
+  FILE* file = _wfopen(kSettingsFile, L"rb");
   if (!file) return false;
   char chunk[4096];
   size_t n;
@@ -98,6 +100,48 @@ void addElement(TiXmlElement* root, const char* name, const char* text) {
   root->LinkEndChild(element);
 }
 
+// ---- Replacing the file ----
+
+// Tries for a name of the temporary file before the save gives up; another is taken only when a
+// file of that name is there, left by a save that did not end.
+constexpr int kTemporaryNameTries = 100;
+
+// A new file beside the settings file, named after this process and a count of its saves, so that
+// no other save, of this process or another, writes to it; created only where no file of that name
+// is. Null when none could be created.
+FILE* createTemporaryFile(std::wstring& name) {
+  static std::atomic<unsigned> saves{0};
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    name = std::wstring(kSettingsFile) + L"." + std::to_wstring(_getpid()) + L"." +
+           std::to_wstring(saves++) + L".tmp";
+    // Text mode, as TinyXML opens a file it saves, so that the bytes are the same.
+    FILE* file = _wfopen(name.c_str(), L"wx");
+    if (file || errno != EEXIST) return file;
+  }
+  return nullptr;
+}
+
+// The document as TinyXML saves it, flushed to the disk; false when any of it failed.
+bool writeDocument(const TiXmlDocument& document, FILE* file) {
+  const bool printed = document.SaveFile(file);
+  const bool flushed = std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return printed && flushed && closed;
+}
+
+// The settings file becomes the document in one step, once the whole of it is on the disk: a
+// reader sees the old file or the new one, and a save that fails anywhere keeps the old one.
+void replaceSettingsFile(const TiXmlDocument& document) {
+  std::wstring temporary;
+  FILE* file = createTemporaryFile(temporary);
+  if (!file) return;
+  if (!writeDocument(document, file) ||
+      !MoveFileExW(temporary.c_str(), kSettingsFile,
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    _wremove(temporary.c_str());
+  }
+}
+
 }  // namespace
 
 void PluginState::loadSettings() {
@@ -161,5 +205,5 @@ void PluginState::saveSettings() {
 
   document.LinkEndChild(declaration);
   document.LinkEndChild(root);
-  document.SaveFile(kSettingsFile);
+  replaceSettingsFile(document);
 }

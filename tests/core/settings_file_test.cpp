@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "plugin/core/PluginState.h"
 #include "tests/core/settings_file_fixture.h"
@@ -218,12 +227,141 @@ TEST_F(SettingsFileTest, SavedSettingsComeBack) {
   }
 }
 
+// The names in the working directory.
+std::vector<std::string> filesHere() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+const std::vector<std::string> kOnlyTheSettingsFile = {"vistrel_plugin_settings.xml"};
+
+// Saves the options of a fresh state changed by change, and returns the file.
+std::string saveChanged(const std::function<void(PluginState&)>& change) {
+  PluginState state;
+  change(state);
+  state.saveSettings();
+  std::ifstream in("vistrel_plugin_settings.xml", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A save of other options, long enough to be written in more than one piece.
+void saveOtherLongOptions(PluginState& state) {
+  state.setUpAxis(4);
+  state.settings.exportPath = L"C:\\" + std::wstring(2000, L'e') + L".vrz";
+  state.setFraPath(L"C:\\" + std::wstring(2000, L'f') + L".fra");
+}
+
+// Runs body in a child process, which ends with body's exit code or 0; returns that code, or -1
+// when the child did not end normally.
+int exitCodeInChild(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 TEST_F(SettingsFileTest, AFailedSaveIsIgnored) {
-  ASSERT_EQ(mkdir("vistrel_plugin_settings.xml", 0700), 0);  // cannot be opened for writing
+  ASSERT_EQ(mkdir("vistrel_plugin_settings.xml", 0700), 0);  // cannot be replaced
   PluginState state;
   state.setUpAxis(3);
   state.saveSettings();
   EXPECT_EQ(state.settings.upAxis, 3);
+  EXPECT_EQ(filesHere(), kOnlyTheSettingsFile);  // the temporary file is removed
+}
+
+TEST_F(SettingsFileTest, ASaveReplacesTheFileAndLeavesNothingElse) {
+  const std::string first = saveChanged([](PluginState& s) { s.setUpAxis(2); });
+  const std::string second = saveChanged(saveOtherLongOptions);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(readSettingsFile(), second);
+  EXPECT_EQ(filesHere(), kOnlyTheSettingsFile);
+}
+
+// A file system that fills up in the middle of the file: the child's file size limit ends its
+// writes after the first 1000 bytes, as a full disk would.
+TEST_F(SettingsFileTest, ASaveOnAFullDiskKeepsTheOldFile) {
+  const std::string old = saveChanged([](PluginState& s) {
+    s.setTessellationQuality(0.5f);
+    s.settings.exportPath = L"C:\\" + std::wstring(3000, L'o') + L".vrz";
+    s.setFraPath(L"C:\\" + std::wstring(3000, L'p') + L".fra");
+  });
+  ASSERT_GT(old.size(), 2000u);
+  const int code = exitCodeInChild([] {
+    const rlimit limit = {1000, 1000};
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    PluginState state;
+    saveOtherLongOptions(state);
+    state.saveSettings();
+    return 0;
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(readSettingsFile(), old);
+  EXPECT_EQ(filesHere(), kOnlyTheSettingsFile);
+}
+
+// The save runs in a child without write permission on the folder; a child of root gives up root
+// for it, since root writes whatever the permissions say.
+TEST_F(SettingsFileTest, ASaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
+  const std::string old = saveChanged([](PluginState& s) { s.setUpAxis(5); });
+  ASSERT_EQ(chmod(".", 0555), 0);
+  constexpr int kCannotDropRoot = 77;
+  const int code = exitCodeInChild([] {
+    const uid_t nobody = 65534;
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) return kCannotDropRoot;
+    if (access(".", W_OK) == 0) return 1;  // the folder must be unwritable for the test to hold
+    PluginState state;
+    saveOtherLongOptions(state);
+    state.saveSettings();
+    return 0;
+  });
+  chmod(".", 0700);
+  if (code == kCannotDropRoot) GTEST_SKIP() << "root cannot give up root here";
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(readSettingsFile(), old);
+  EXPECT_EQ(filesHere(), kOnlyTheSettingsFile);
+}
+
+// Loads while another thread saves two sets of options in turn: each load gives one set whole.
+TEST_F(SettingsFileTest, ALoadDuringSavesSeesAWholeFile) {
+  const auto options = [](const PluginSettings& s) {
+    return std::make_tuple(s.tessellationQuality, s.upAxis, s.selectionMode, s.includeNURBS,
+                           s.separateMaterials, s.promptForMechanism, s.exportPath, s.fraPath);
+  };
+  PluginState first, second, reader;
+  first.setUpAxis(2);
+  first.settings.fraPath = L"C:\\" + std::wstring(3000, L'1') + L".fra";
+  saveOtherLongOptions(second);
+  second.setSelectionMode(true);
+  second.setIncludeNURBS(false);
+  std::vector<decltype(options(reader.settings))> whole;  // what a load of each file gives
+  for (PluginState* saved : {&first, &second}) {
+    saved->saveSettings();
+    setNonDefaults(reader.settings);
+    reader.loadSettings();
+    whole.push_back(options(reader.settings));
+  }
+
+  std::atomic<bool> saving{true};
+  std::thread saver([&] {
+    for (int i = 0; i < 100; ++i) (i % 2 ? first : second).saveSettings();
+    saving = false;
+  });
+  int loads = 0, partial = 0;
+  for (; saving && loads < 100000; ++loads) {
+    setNonDefaults(reader.settings);
+    reader.loadSettings();
+    const auto got = options(reader.settings);
+    if (got != whole[0] && got != whole[1]) ++partial;
+  }
+  saver.join();
+  EXPECT_GT(loads, 0);
+  EXPECT_EQ(partial, 0) << "of " << loads << " loads";
 }
 
 }  // namespace
