@@ -12,15 +12,15 @@
 
 #include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
+#include "plugin/core/XmlParseGuard.h"
 
 namespace {
 
 const wchar_t* const kSettingsFile = L"vistrel_plugin_settings.xml";
 constexpr int kTextBufferSize = 1024;
-// Room for the eight options with both paths at their limit, every character escaped.
-constexpr size_t kMaxFileBytes = 16 * 1024;
-// The file is two levels deep; TinyXML parses nesting by recursion.
-constexpr int kMaxNesting = 32;
+// Far above any settings file (the eight options with both paths at their limit, every character
+// escaped, take under 16 KiB); the bound is only there for the text held in memory.
+constexpr size_t kMaxFileBytes = 1024 * 1024;
 
 // The whole file. False when it cannot be read (missing, a directory) or is too long: TinyXML's
 // own loading sizes its buffer from the file's length and fails with bad_alloc on a directory.
@@ -35,20 +35,6 @@ bool readSettingsText(std::string& text) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   return !failed && text.size() <= kMaxFileBytes;
-}
-
-// An upper bound of the element nesting, so that a deep text cannot exhaust the stack.
-bool nestingWithinLimit(const std::string& text) {
-  int depth = 0;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '<' && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!') {
-      if (++depth > kMaxNesting) return false;
-    } else if (((text[i] == '<' && text[i + 1] == '/') || (text[i] == '/' && text[i + 1] == '>')) &&
-               depth > 0) {
-      --depth;
-    }
-  }
-  return true;
 }
 
 // The path in the ANSI code page. A longer text keeps its first 1023 bytes, each of them a whole
@@ -146,10 +132,11 @@ void replaceSettingsFile(const TiXmlDocument& document) {
 
 void PluginState::loadSettings() {
   std::string content;
-  if (!readSettingsText(content) || !nestingWithinLimit(content)) return;
+  if (!readSettingsText(content)) return;
   // A hand-edited file may start with a UTF-8 byte-order mark, which the byte-wise parse would
   // take for text before the declaration.
   if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
+  if (!xmlParseStaysBounded(content.c_str())) return;
   // The file holds ANSI text, so it is parsed byte by byte: taken as UTF-8, a byte such as 0xDF
   // ('ß') would swallow the "</" after it and the whole file would be lost.
   // Paths keep their runs of blanks: condensed, "a  b" would come back as "a b".

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,6 +48,12 @@ void expectSettings(const PluginSettings& actual, const PluginSettings& expected
   EXPECT_EQ(actual.promptForMechanism, expected.promptForMechanism);
   EXPECT_EQ(actual.exportPath, expected.exportPath);
   EXPECT_EQ(actual.fraPath, expected.fraPath);
+}
+
+// A comment that makes settingsFile("<upAxis>3</upAxis>" + padding(size)) size bytes long.
+std::string padding(size_t size) {
+  const size_t rest = settingsFile("<upAxis>3</upAxis><!---->").size();
+  return "<!--" + std::string(size - rest, 'x') + "-->";
 }
 
 TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
@@ -128,8 +135,14 @@ TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
        [](PluginSettings& s) { s.upAxis = 4; }},
       {"not well-formed", settingsFile("<upAxis>3</upAxis><fraPath>"), nullptr},
       {"deeply nested", settingsFile("<upAxis>3</upAxis>" + nested), nullptr},
-      {"too long", settingsFile("<upAxis>3</upAxis><!--" + std::string(20000, ' ') + "-->"),
-       nullptr},
+      {"a comment holding tags", settingsFile("<!-- <old><upAxis>7</upAxis> --><upAxis>3</upAxis>"),
+       [](PluginSettings& s) { s.upAxis = 3; }},
+      {"a 20 KiB comment",
+       settingsFile("<upAxis>3</upAxis><!--" + std::string(20 * 1024, '<') + "-->"),
+       [](PluginSettings& s) { s.upAxis = 3; }},
+      {"a file of 1 MiB", settingsFile("<upAxis>3</upAxis>" + padding(1024 * 1024)),
+       [](PluginSettings& s) { s.upAxis = 3; }},
+      {"a file over 1 MiB", settingsFile("<upAxis>3</upAxis>" + padding(1024 * 1024 + 1)), nullptr},
       {"declaration only", "<?xml version=\"1.0\" ?>\n", nullptr},
       {"empty file", "", nullptr},
   };
@@ -142,6 +155,52 @@ TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
     writeSettingsFile(c.file);
     state.loadSettings();
     expectSettings(state.settings, expected);
+  }
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Loads on a thread with a stack of 256 KiB, far less than the parser's recursion over the deep
+// files below would take.
+void loadOnASmallStack(PluginState& state) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  void* (*load)(void*) = [](void* loading) -> void* {
+    static_cast<PluginState*>(loading)->loadSettings();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, load, &state), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST_F(SettingsFileTest, ADeepFileIsRefusedWithoutDeepRecursion) {
+  struct Case {
+    const char* what;
+    std::string elements;  // after "<upAxis>3</upAxis>" in the root
+    bool loads;
+  };
+  const Case cases[] = {
+      {"32 levels with the root", repeated("<a>", 31) + repeated("</a>", 31), true},
+      {"33 levels with the root", repeated("<a>", 32) + repeated("</a>", 32), false},
+      {"\"/>\" in text, 16 KiB", repeated("<a>/>", 16 * 1024 / 5), false},
+      {"well-formed, 100,000 levels", repeated("<a>", 100000) + repeated("</a>", 100000), false},
+      {"end tags in references", repeated("<a>&#x</a>x1;", 20000), false},
+      {"end tags in attribute values", repeated("<a t='</a>'>", 20000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeSettingsFile(settingsFile("<upAxis>3</upAxis>" + c.elements));
+    PluginState state;
+    state.settings.upAxis = 1;
+    loadOnASmallStack(state);
+    EXPECT_EQ(state.settings.upAxis, c.loads ? 3 : 1);
   }
 }
 
