@@ -10,8 +10,8 @@
 
 class orvScene_target {
  public:
-  FILE* file = nullptr;          // the open scene file during an export
-  orvScene_api* api = nullptr;   // the scene interface in use
+  FILE* file = nullptr;         // the open scene file during an export
+  orvScene_api* api = nullptr;  // the scene interface in use
 
   // Every operation but get_api calls through api without testing it.
   bool begin_group(const char* name);  // a plain group, never the definition form
@@ -25,6 +25,9 @@ class orvScene_target {
   void camera_fov(float fov);
   void end_camera();
   orvScene_api* get_api() const { return api; }
+  // Ends the live transfer on api and unloads the live library (orvLive_library.cpp); nothing
+  // when api is null. api keeps its value, an object of the unloaded library.
+  void close_live();
 };
 
 #endif
