@@ -85,12 +85,15 @@ void removeStaleEntries(const std::string& folder, DIR* dir) {
 
 }  // namespace
 
+std::string userTemporaryFolder(const std::string& name) {
+  const char* temporary = std::getenv("TMPDIR");
+  return std::string(temporary && *temporary ? temporary : "/tmp") + "/" + name + "-" +
+         std::to_string(getuid());
+}
+
 std::string instanceFolder() {
   const char* folder = std::getenv("VISTREL_INSTANCE_DIR");
-  if (folder && *folder) return folder;
-  const char* temporary = std::getenv("TMPDIR");
-  return std::string(temporary && *temporary ? temporary : "/tmp") + "/vistrel-instances-" +
-         std::to_string(getuid());
+  return folder && *folder ? folder : userTemporaryFolder("vistrel-instances");
 }
 
 std::vector<RendererInstance> runningInstances(const std::string& folder) {

@@ -18,8 +18,10 @@ struct RendererInstance {
   int port;
 };
 
-// VISTREL_INSTANCE_DIR, else "vistrel-instances-<user id>" in the temporary folder (TMPDIR, else
-// /tmp).
+// A folder of this user's in the temporary folder (TMPDIR, else /tmp): "<name>-<user id>".
+std::string userTemporaryFolder(const std::string& name);
+
+// VISTREL_INSTANCE_DIR, else the user's temporary folder "vistrel-instances".
 std::string instanceFolder();
 
 // The running renderers whose files in the folder are whole, by ascending port.

@@ -120,9 +120,10 @@ long receiveSome(Socket socket, void* data, size_t size, int timeoutMs) {
     const ssize_t received = recv(socket, data, size, 0);
     if (received >= 0) return static_cast<long>(received);
     if (errno == EINTR) continue;
-    if ((errno != EAGAIN && errno != EWOULDBLOCK) || pollFor(socket, POLLIN, timeoutMs) != 1) {
-      return -1;
-    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return receiveFailed;
+    const int ready = pollFor(socket, POLLIN, timeoutMs);
+    if (ready < 0) return receiveFailed;
+    if (ready == 0) return receiveTimedOut;
   }
 }
 

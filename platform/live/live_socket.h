@@ -29,8 +29,10 @@ Socket acceptConnection(Socket listener);
 // Sends every byte; false when the peer is gone or no byte could be sent for stallTimeoutMs.
 bool sendAll(Socket socket, const void* data, size_t size, int stallTimeoutMs);
 
-// Up to size bytes: their count; 0 once the peer has ended its sending; -1 on a failure or when
-// nothing arrived within timeoutMs.
+// Up to size bytes: their count; 0 once the peer has ended its sending; receiveFailed, or
+// receiveTimedOut when nothing arrived within timeoutMs.
+constexpr long receiveFailed = -1;
+constexpr long receiveTimedOut = -2;
 long receiveSome(Socket socket, void* data, size_t size, int timeoutMs);
 
 // Ends this side's sending; the peer reads the end after what was sent.
