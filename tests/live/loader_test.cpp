@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "live_test_support.h"
 #include "platform/win32/impl/library_load_log.h"
 #include "scene/orvLive_library.h"
 #include "scene/orvScene_api_file.h"
@@ -49,19 +50,17 @@ std::string regText(const std::string& text) {
   return out + "\"";
 }
 
-class LiveLoader : public testing::Test {
+class LiveLoader : public live_test::TestFolder {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vistrel-loader-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    TestFolder::SetUp();
     setenv("VISTREL_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
     events.clear();
   }
   void TearDown() override {
     unload_live_library();
     unsetenv("VISTREL_REGISTRY");
-    fs::remove_all(dir_);
+    TestFolder::TearDown();
   }
 
   void writeRegistry(const std::string& sections) const {
@@ -96,8 +95,6 @@ class LiveLoader : public testing::Test {
     ASSERT_NE(attachScene, nullptr);
     attachScene(scene, noteModuleDeleted);
   }
-
-  std::string dir_;
 };
 
 TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineAndFourAttemptsFollow) {
