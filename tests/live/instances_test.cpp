@@ -92,7 +92,7 @@ TEST_F(RendererInstances, ARendererThatIsGoneIsNotListed) {
 
   // A renderer that starts removes the entries of those that are gone; one that stays idle
   // ends by itself, also without its entry.
-  Renderer& idle = startRenderer({{"VISTREL_RENDERER_IDLE_SECONDS", "0.5"}});
+  Renderer& idle = startRenderer({{"VISTREL_RENDERER_IDLE_SECONDS", "1"}});
   ASSERT_EQ(waitForRenderers(1).size(), 1u);
   EXPECT_EQ(entryFiles(), 1u);
   EXPECT_EQ(idle.exitStatus(), 0);

@@ -1,5 +1,6 @@
 #pragma once
-// For tests: the file names that LoadLibraryW was asked for, in order, while a log exists.
+// For tests: the file names that LoadLibraryW was asked for, in order, while a log exists (one
+// at a time).
 
 #include <string>
 #include <vector>

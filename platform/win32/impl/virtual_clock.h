@@ -1,6 +1,7 @@
 #pragma once
 // For tests: a clock that takes the place of Sleep, recording the time asked for and returning
-// at once, so that a poll of twenty seconds runs in no time and its sleeps can be checked.
+// at once, so that a poll of twenty seconds runs in no time and its sleeps can be checked. One
+// clock at a time.
 
 #include <vector>
 
