@@ -10,9 +10,9 @@
 #include <map>
 #include <vector>
 
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 #include "scene/orvScene_api_file.h"
 
 namespace {
@@ -79,14 +79,14 @@ double readAndWrite(int frames) {
   Mechanism& m = mechanism();
   FILE* file = frameFile(frames);
   const auto start = std::chrono::steady_clock::now();
-  readFraAnimation(&m.state, file);
+  readFraAnimation(m.state, file);
   m.state.sceneTarget.api = new orvScene_api_file(std::fopen("/dev/null", "wb"), true);
   for (int id = 1; id <= kComponents; ++id) {
     ProAsmcomppath path = {};
     path.owner = m.top;
     path.comp_id_table[0] = id;
     path.table_num = 1;
-    writeComponentAnimation(&m.state, path, path, "link");
+    writeComponentAnimation(m.state, path, path, "link");
   }
   delete m.state.sceneTarget.api;
   m.state.sceneTarget.api = nullptr;

@@ -4,13 +4,13 @@
 // walk over the collection would go half-way through it for each twin. The time per filed
 // surface should not grow with the part: "vs_1000_surfaces" is that time over the one at 1,000
 // surfaces, measured in the same run (at most 1.5 at 10,000).
-#include "platform/toolkit/session.h"
-#include "plugin/export/ExactSurfaces.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <map>
+
+#include "platform/toolkit/session/session.h"
+#include "plugin/export/ExactSurfaces.h"
 
 namespace {
 
@@ -26,7 +26,9 @@ const tk::Model& gridPart(int surfaces) {
   if (!part.surfaces.empty()) return part;
   const int rows = surfaces / kColumns;
   auto horizontal = [](int r, int c) { return 1 + r * kColumns + c; };
-  auto vertical = [rows](int r, int c) { return 1 + (rows + 1) * kColumns + r * (kColumns + 1) + c; };
+  auto vertical = [rows](int r, int c) {
+    return 1 + (rows + 1) * kColumns + r * (kColumns + 1) + c;
+  };
   part.name = L"GRID";
   tk::Feature feature;
   feature.id = 1;
@@ -38,7 +40,8 @@ const tk::Model& gridPart(int surfaces) {
       quad.interfaceId = kTwinIds + quad.id;
       quad.featureId = 1;
       tk::Contour contour;
-      contour.edgeIds = {horizontal(r, c), vertical(r, c + 1), horizontal(r + 1, c), vertical(r, c)};
+      contour.edgeIds = {horizontal(r, c), vertical(r, c + 1), horizontal(r + 1, c),
+                         vertical(r, c)};
       quad.contours = {contour};
       part.surfaces.push_back(quad);
     }

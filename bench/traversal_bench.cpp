@@ -9,6 +9,7 @@
 //  - vs_fwrite: the export's time over one plain fwrite of the same bytes to a file of its own
 //    (goal: at most 2.0).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,11 +20,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "platform/toolkit/session.h"
+#include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/ModelTree.h"
+#include "plugin/export/ModelWalk.h"
 #include "plugin/export/SimplifiedRepresentation.h"
 #include "scene/orvScene_api_file.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -31,15 +31,15 @@ bool isStill(const std::vector<Transform>& track) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchDirectory dir;
-  const ScratchDirectory::Entered entered(dir);
+  static const TemporaryDirectory dir("vistrel-fuzz");
+  const WorkingDirectory entered(dir.path());
 
   std::vector<uint8_t> text(data, data + size);
   text.reserve(1);  // fmemopen needs a buffer, also for the empty text
   FILE* stream = fmemopen(text.data(), text.size(), "r");
   check(stream != nullptr, "no stream over the text");
   PluginState state;
-  readFraAnimation(&state, stream);
+  readFraAnimation(state, stream);
   std::fclose(stream);
 
   for (const auto& entry : state.animationTracks)

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
 #include "platform/win32/impl/registry_store.h"
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
-const ScratchDirectory& scratch() {
-  static const ScratchDirectory dir;
+const TemporaryDirectory& scratch() {
+  static const TemporaryDirectory dir("vistrel-fuzz");
   return dir;
 }
 

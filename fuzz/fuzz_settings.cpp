@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
-#include "fuzz/scratch_directory.h"
 #include "plugin/core/PluginState.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ bool sameSettings(const PluginSettings& a, const PluginSettings& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchDirectory dir;
-  const ScratchDirectory::Entered entered(dir);
+  static const TemporaryDirectory dir("vistrel-fuzz");
+  const WorkingDirectory entered(dir.path());
 
   writeFile(data, size);
   PluginState first;

@@ -56,88 +56,88 @@ struct orvScene_buffer;
 
 class orvScene_api {
  public:
-  virtual ~orvScene_api() {}                                                        // slot 0
-  virtual void reserved_1() = 0;                                                    // 1
-  virtual bool render() = 0;                                                        // 2
-  virtual bool connect(const char* /*host*/, int /*port*/, int /*further*/) {       // 3
+  virtual ~orvScene_api() {}                                                   // slot 0
+  virtual void reserved_1() = 0;                                               // 1
+  virtual bool render() = 0;                                                   // 2
+  virtual bool connect(const char* /*host*/, int /*port*/, int /*further*/) {  // 3
     return false;
   }
-  virtual bool end_live() { return false; }                                         // 4
-  virtual bool reserved_5() { return false; }                                       // 5
-  virtual void transform(const double* matrix, bool set) = 0;                       // 6
-  virtual void scale(const double* x, const double* y, const double* z) = 0;       // 7
-  virtual void rotate(const double* x, const double* y, const double* z) = 0;      // 8
-  virtual void translate(const double* x, const double* y, const double* z) = 0;   // 9
-  virtual void motion(const double* matrix, float time) = 0;                        // 10
-  virtual bool begin_group(const char* name, bool noDefine) = 0;                    // 11
-  virtual void end_group() = 0;                                                     // 12
-  virtual bool begin_frame(int frame) = 0;                                          // 13
-  virtual void end_frame() = 0;                                                     // 14
-  virtual bool begin_matrix(const char* name) = 0;                                  // 15
-  virtual void end_matrix() = 0;                                                    // 16
-  virtual intptr_t reserved_17(intptr_t value) = 0;                                 // 17
-  virtual bool begin_options() = 0;                                                 // 18
-  virtual void end_options() = 0;                                                   // 19
-  virtual bool begin_camera(const char* name) = 0;                                  // 20
-  virtual void end_camera() = 0;                                                    // 21
-  virtual bool modify_camera(const char* name) = 0;                                 // 22
-  virtual bool begin_image() = 0;                                                   // 23
-  virtual void end_image() = 0;                                                     // 24
-  virtual bool begin_output(const char* a, const char* b, const char* c) = 0;       // 25
-  virtual void end_output() = 0;                                                    // 26
-  virtual bool begin_object(const char* name, bool noDefine) = 0;                   // 27
-  virtual void end_object() = 0;                                                    // 28
-  virtual void set_object_flags(uint32_t mask, bool on) = 0;                        // 29
-  virtual intptr_t reserved_30(intptr_t value) = 0;                                 // 30
-  virtual bool modify_object(const char* name) = 0;                                 // 31
-  virtual void reserved_32() = 0;                                                   // 32
-  virtual bool begin_light(const char* name) = 0;                                   // 33
-  virtual bool modify_light(const char* name) = 0;                                  // 34
-  virtual void end_light() = 0;                                                     // 35
-  virtual void global_photons(int count) = 0;                                       // 36
-  virtual void caustic_photons(int count) = 0;                                      // 37
-  virtual void volume_photons(int count) = 0;                                       // 38
-  virtual bool define_geometry(const char* name, const char* type) = 0;             // 39
-  virtual bool begin_geometry(const char* type) = 0;                                // 40
-  virtual void end_geometry() = 0;                                                  // 41
-  virtual int32_t reserved_42() = 0;                                                // 42
-  virtual bool begin_accel(const char* name) = 0;                                   // 43
-  virtual void end_accel() = 0;                                                     // 44
-  virtual bool reserved_45() = 0;                                                   // 45
-  virtual void reserved_46() = 0;                                                   // 46
-  virtual bool write_instance(const char* name) = 0;                                // 47
-  virtual bool begin_animation(const char* type, const char* name) = 0;             // 48
-  virtual bool end_animation() = 0;                                                 // 49
-  virtual bool begin_material(const char* name, bool noDefine) = 0;                 // 50
-  virtual bool use_material(const char* name) = 0;                                  // 51
-  virtual void end_material() = 0;                                                  // 52
-  virtual void material_shader(int kind, orvScene_buffer* shader) = 0;              // 53
-  virtual bool modify_material(const char* name) = 0;                               // 54
-  virtual bool begin_shader(const char* name, const char* type) = 0;                // 55
-  virtual void end_shader(bool flag) = 0;                                           // 56
-  virtual bool reserved_57() = 0;                                                   // 57
-  virtual orvScene_buffer* shader_buffer() = 0;                                     // 58
-  virtual void push_buffer() = 0;                                                   // 59
-  virtual void pop_buffer() = 0;                                                    // 60
-  virtual bool begin_load(const char* module) = 0;                                  // 61
-  virtual void end_load() = 0;                                                      // 62
-  virtual void write_attribute(const char* key, const char* value) = 0;             // 63
-  virtual void print_text(const char* format, ...) ORVSCENE_PRINTF(2, 3) = 0;       // 64
-  virtual bool set_mode(uint32_t flags) = 0;                                        // 65
-  virtual void reserved_66() = 0;                                                   // 66
-  virtual void write_progress(const char* text, float value) = 0;                   // 67
-  virtual void write_icon(const unsigned char* data, int length) = 0;               // 68
+  virtual bool end_live() { return false; }                                       // 4
+  virtual bool reserved_5() { return false; }                                     // 5
+  virtual void transform(const double* matrix, bool set) = 0;                     // 6
+  virtual void scale(const double* x, const double* y, const double* z) = 0;      // 7
+  virtual void rotate(const double* x, const double* y, const double* z) = 0;     // 8
+  virtual void translate(const double* x, const double* y, const double* z) = 0;  // 9
+  virtual void motion(const double* matrix, float time) = 0;                      // 10
+  virtual bool begin_group(const char* name, bool noDefine) = 0;                  // 11
+  virtual void end_group() = 0;                                                   // 12
+  virtual bool begin_frame(int frame) = 0;                                        // 13
+  virtual void end_frame() = 0;                                                   // 14
+  virtual bool begin_matrix(const char* name) = 0;                                // 15
+  virtual void end_matrix() = 0;                                                  // 16
+  virtual intptr_t reserved_17(intptr_t value) = 0;                               // 17
+  virtual bool begin_options() = 0;                                               // 18
+  virtual void end_options() = 0;                                                 // 19
+  virtual bool begin_camera(const char* name) = 0;                                // 20
+  virtual void end_camera() = 0;                                                  // 21
+  virtual bool modify_camera(const char* name) = 0;                               // 22
+  virtual bool begin_image() = 0;                                                 // 23
+  virtual void end_image() = 0;                                                   // 24
+  virtual bool begin_output(const char* a, const char* b, const char* c) = 0;     // 25
+  virtual void end_output() = 0;                                                  // 26
+  virtual bool begin_object(const char* name, bool noDefine) = 0;                 // 27
+  virtual void end_object() = 0;                                                  // 28
+  virtual void set_object_flags(uint32_t mask, bool on) = 0;                      // 29
+  virtual intptr_t reserved_30(intptr_t value) = 0;                               // 30
+  virtual bool modify_object(const char* name) = 0;                               // 31
+  virtual void reserved_32() = 0;                                                 // 32
+  virtual bool begin_light(const char* name) = 0;                                 // 33
+  virtual bool modify_light(const char* name) = 0;                                // 34
+  virtual void end_light() = 0;                                                   // 35
+  virtual void global_photons(int count) = 0;                                     // 36
+  virtual void caustic_photons(int count) = 0;                                    // 37
+  virtual void volume_photons(int count) = 0;                                     // 38
+  virtual bool define_geometry(const char* name, const char* type) = 0;           // 39
+  virtual bool begin_geometry(const char* type) = 0;                              // 40
+  virtual void end_geometry() = 0;                                                // 41
+  virtual int32_t reserved_42() = 0;                                              // 42
+  virtual bool begin_accel(const char* name) = 0;                                 // 43
+  virtual void end_accel() = 0;                                                   // 44
+  virtual bool reserved_45() = 0;                                                 // 45
+  virtual void reserved_46() = 0;                                                 // 46
+  virtual bool write_instance(const char* name) = 0;                              // 47
+  virtual bool begin_animation(const char* type, const char* name) = 0;           // 48
+  virtual bool end_animation() = 0;                                               // 49
+  virtual bool begin_material(const char* name, bool noDefine) = 0;               // 50
+  virtual bool use_material(const char* name) = 0;                                // 51
+  virtual void end_material() = 0;                                                // 52
+  virtual void material_shader(int kind, orvScene_buffer* shader) = 0;            // 53
+  virtual bool modify_material(const char* name) = 0;                             // 54
+  virtual bool begin_shader(const char* name, const char* type) = 0;              // 55
+  virtual void end_shader(bool flag) = 0;                                         // 56
+  virtual bool reserved_57() = 0;                                                 // 57
+  virtual orvScene_buffer* shader_buffer() = 0;                                   // 58
+  virtual void push_buffer() = 0;                                                 // 59
+  virtual void pop_buffer() = 0;                                                  // 60
+  virtual bool begin_load(const char* module) = 0;                                // 61
+  virtual void end_load() = 0;                                                    // 62
+  virtual void write_attribute(const char* key, const char* value) = 0;           // 63
+  virtual void print_text(const char* format, ...) ORVSCENE_PRINTF(2, 3) = 0;     // 64
+  virtual bool set_mode(uint32_t flags) = 0;                                      // 65
+  virtual void reserved_66() = 0;                                                 // 66
+  virtual void write_progress(const char* text, float value) = 0;                 // 67
+  virtual void write_icon(const unsigned char* data, int length) = 0;             // 68
   virtual void binary_param(const char* name, const unsigned char* data,
-                            int length) = 0;                                        // 69
-  virtual void set_id(uint32_t id) = 0;                                             // 70
-  virtual void set_flags(uint32_t flags) = 0;                                       // 71
+                            int length) = 0;                                           // 69
+  virtual void set_id(uint32_t id) = 0;                                                // 70
+  virtual void set_flags(uint32_t flags) = 0;                                          // 71
   virtual bool set_param(const char* name, orvParamType type, const void* value) = 0;  // 72
-  virtual bool shader_param(const char* name, orvScene_buffer* shader) = 0;         // 73
-  virtual void array_element(orvParamType type, const void* value) = 0;             // 74
-  virtual int reserved_75() = 0;                                                    // 75
-  virtual bool begin_array(const char* name) = 0;                                   // 76
-  virtual void end_array() = 0;                                                     // 77
-  virtual int reserved_78() = 0;                                                    // 78
+  virtual bool shader_param(const char* name, orvScene_buffer* shader) = 0;            // 73
+  virtual void array_element(orvParamType type, const void* value) = 0;                // 74
+  virtual int reserved_75() = 0;                                                       // 75
+  virtual bool begin_array(const char* name) = 0;                                      // 76
+  virtual void end_array() = 0;                                                        // 77
+  virtual int reserved_78() = 0;                                                       // 78
 };
 
 #endif

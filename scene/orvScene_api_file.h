@@ -42,8 +42,8 @@ class orvScene_api_file : public orvScene_api {
     SHADER_REFLECTION_MAP = 3,
     SHADER_INIT = 8
   };
-  static constexpr size_t scratchSize = 1u << 20;    // a formatted text fills at most 1,048,575
-  static constexpr size_t printTextSize = 4096;      // print_text keeps at most 4095 characters
+  static constexpr size_t scratchSize = 1u << 20;  // a formatted text fills at most 1,048,575
+  static constexpr size_t printTextSize = 4096;    // print_text keeps at most 4095 characters
   static constexpr int32_t indentStep = 2;
 
   // stream: opened for writing (binary mode, so that line feeds and blocks reach the file byte for

@@ -34,7 +34,9 @@ void orvScene_api_file::motion(const double* m, float time) {
 }
 
 void orvScene_api_file::global_photons(int count) { print_indented("global photons %d\n", count); }
-void orvScene_api_file::caustic_photons(int count) { print_indented("caustic photons %d\n", count); }
+void orvScene_api_file::caustic_photons(int count) {
+  print_indented("caustic photons %d\n", count);
+}
 void orvScene_api_file::volume_photons(int count) { print_indented("volume photons %d\n", count); }
 
 bool orvScene_api_file::write_instance(const char* name) {
@@ -54,11 +56,21 @@ bool orvScene_api_file::use_material(const char* name) {
 void orvScene_api_file::material_shader(int kind, orvScene_buffer* shader) {
   if (!shader) return;
   switch (kind) {
-    case SHADER_SURFACE: print_indented("surface "); break;
-    case SHADER_SHADOW: print_indented("shadow "); break;
-    case SHADER_VOLUME: print_indented("volume "); break;
-    case SHADER_REFLECTION_MAP: print_indented("reflection map "); break;
-    case SHADER_INIT: print_indented("init "); break;
+    case SHADER_SURFACE:
+      print_indented("surface ");
+      break;
+    case SHADER_SHADOW:
+      print_indented("shadow ");
+      break;
+    case SHADER_VOLUME:
+      print_indented("volume ");
+      break;
+    case SHADER_REFLECTION_MAP:
+      print_indented("reflection map ");
+      break;
+    case SHADER_INIT:
+      print_indented("init ");
+      break;
     default:
       print_indented("// assuming surface shader\n");
       print_indented("surface ");

@@ -20,8 +20,15 @@ const int32_t* ints(const void* value) { return static_cast<const int32_t*>(valu
 // The bases whose arrays have a text form; the others write nothing at all.
 bool hasArrayForm(uint32_t base) {
   switch (base) {
-    case PT_FLOAT3: case PT_FLOAT: case PT_DOUBLE: case PT_DOUBLE3: case PT_INT: case PT_BOOL:
-    case PT_MATRIX: case PT_STRING: case PT_STRING_REF:
+    case PT_FLOAT3:
+    case PT_FLOAT:
+    case PT_DOUBLE:
+    case PT_DOUBLE3:
+    case PT_INT:
+    case PT_BOOL:
+    case PT_MATRIX:
+    case PT_STRING:
+    case PT_STRING_REF:
       return true;
     default:
       return false;
@@ -31,11 +38,16 @@ bool hasArrayForm(uint32_t base) {
 // The block letter of an array code written as a binary block, or 0 for the text form.
 char blockLetter(uint32_t base) {
   switch (base) {
-    case PT_FLOAT3: return 'c';
-    case PT_FLOAT: return 'f';
-    case PT_DOUBLE: return 'r';
-    case PT_INT: return 'i';
-    default: return 0;
+    case PT_FLOAT3:
+      return 'c';
+    case PT_FLOAT:
+      return 'f';
+    case PT_DOUBLE:
+      return 'r';
+    case PT_INT:
+      return 'i';
+    default:
+      return 0;
   }
 }
 
@@ -46,10 +58,14 @@ size_t bytesPerNumber(uint32_t base) { return base == PT_DOUBLE ? 8 : 4; }
 
 void orvScene_api_file::write_binary_block(char letter, uint32_t count, const void* data,
                                            size_t bytes) {
-  const unsigned char head[8] = {
-      0x01, 0x02, 0x03, static_cast<unsigned char>(letter),
-      static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
-      static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
+  const unsigned char head[8] = {0x01,
+                                 0x02,
+                                 0x03,
+                                 static_cast<unsigned char>(letter),
+                                 static_cast<unsigned char>(count),
+                                 static_cast<unsigned char>(count >> 8),
+                                 static_cast<unsigned char>(count >> 16),
+                                 static_cast<unsigned char>(count >> 24)};
   write_bytes(head, 4);
   write_bytes(head + 4, 4);
   write_bytes(data, static_cast<ptrdiff_t>(bytes));
@@ -146,8 +162,8 @@ void orvScene_api_file::write_array_value(orvParamType type, const orvParamArray
     const double* m = static_cast<const double*>(array.data);
     for (uint32_t i = 0; i < n; ++i, m += 16) {
       print_indentation();
-      print_raw("%g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %s", m[0], m[1], m[2], m[3],
-                m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15],
+      print_raw("%g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %s", m[0], m[1], m[2], m[3], m[4],
+                m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15],
                 i + 1 < n ? ",\n" : "\n");
     }
   } else if (base == PT_STRING || base == PT_STRING_REF) {
@@ -242,7 +258,8 @@ void orvScene_api_file::append_word(uint32_t word) {
     const int32_t grown = static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX));
     uint32_t* storage = new uint32_t[static_cast<size_t>(grown)];
     if (arrayWords.count > 0)
-      std::memcpy(storage, arrayWords.data, sizeof(uint32_t) * static_cast<size_t>(arrayWords.count));
+      std::memcpy(storage, arrayWords.data,
+                  sizeof(uint32_t) * static_cast<size_t>(arrayWords.count));
     delete[] arrayWords.data;
     arrayWords.data = storage;
     arrayWords.capacity = grown;
@@ -251,7 +268,8 @@ void orvScene_api_file::append_word(uint32_t word) {
 }
 
 void orvScene_api_file::array_element(orvParamType type, const void* value) {
-  const char letter = type == PT_FLOAT3 || type == PT_FLOAT || type == PT_INT ? blockLetter(type) : 0;
+  const char letter =
+      type == PT_FLOAT3 || type == PT_FLOAT || type == PT_INT ? blockLetter(type) : 0;
   if (binaryArrays && letter) {
     arrayBinaryLetter = letter;
     uint32_t words[3];

@@ -11,10 +11,10 @@ struct orvStack {
   static_assert(std::is_trivially_copyable<T>::value, "orvStack holds plain values");
   static constexpr int32_t initialCapacity = 32;
 
-  T* data;           // capacity elements; zeroed, so a pop before any push yields zero or null
+  T* data;  // capacity elements; zeroed, so a pop before any push yields zero or null
   int32_t capacity;
-  int32_t count;     // entries on the stack
-  int32_t limit;     // a positive limit drops the bottom entry when a push finds the stack full
+  int32_t count;  // entries on the stack
+  int32_t limit;  // a positive limit drops the bottom entry when a push finds the stack full
 
   orvStack() : data(new T[initialCapacity]()), capacity(initialCapacity), count(0), limit(0) {}
   ~orvStack() { delete[] data; }

@@ -1,9 +1,9 @@
 // Appearances: the colour of a surface, of a whole model, or the host's default.
 #pragma once
 
-#include "platform/toolkit/pro_types.h"
-
 #include <cstddef>
+
+#include "platform/toolkit/pro_types.h"
 
 // The host's surface-properties record (280 bytes). Only the colour factor and the red, green
 // and blue channels are described; the host fills the rest with zeros.

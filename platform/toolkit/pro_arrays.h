@@ -1,9 +1,9 @@
 // Toolkit arrays and host strings: allocated by the host, freed through the host's functions.
 #pragma once
 
-#include "platform/toolkit/pro_types.h"
-
 #include <cstddef>
+
+#include "platform/toolkit/pro_types.h"
 
 // A new array of count elements of elementSize bytes each, zero-filled; growBy is a sizing hint.
 ProError ProArrayAlloc(int count, int elementSize, int growBy, void** array);

@@ -6,8 +6,9 @@
 // The feature (type PROTK_ITEM_FEATURE) that made a surface or quilt; PROTK_NOT_FOUND when the
 // model has no such item or no such feature.
 ProError ProGeomitemFeatureGet(const ProGeomitem* item, ProFeature* feature);
-// The feature's status: 0 for a regenerated, active feature.
+// The feature's status: PROTK_FEAT_ACTIVE for a regenerated, active feature.
 ProError ProFeatureStatusGet(const ProFeature* feature, int* status);
+constexpr int PROTK_FEAT_ACTIVE = 0;
 // The feature's type code, e.g. PROTK_FEAT_COMPONENT or PROTK_FEAT_DATUM_QUILT.
 ProError ProFeatureTypeGet(const ProFeature* feature, int* type);
 // Non-zero for an inactive surface; a quilt is never inactive.

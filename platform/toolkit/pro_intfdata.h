@@ -2,11 +2,11 @@
 // parameter space), its surfaces and its quilts.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/toolkit/pro_edgedata.h"
 #include "platform/toolkit/pro_surfacedata.h"
 #include "platform/toolkit/pro_types.h"
-
-#include <cstdint>
 
 namespace tk {
 struct Intfdata;
@@ -35,8 +35,7 @@ ProError ProIntfDataFree(ProIntfData* data);
 // Fills data with the geometry of part: its edges in the model's order, the surfaces that belong
 // to no quilt, and the quilts. PROTK_BAD_INPUTS, with data left as it was, for a request the host
 // does not know.
-ProError ProPartToProIntfData(ProMdl part, const ProIntfDataOptions* options,
-                              ProIntfData* data);
+ProError ProPartToProIntfData(ProMdl part, const ProIntfDataOptions* options, ProIntfData* data);
 
 // Items by index from 0. An edge and a quilt come as new records that the caller frees (with
 // ProEdgedataMemoryFree, ProQuiltdataMemoryFree); a surface is a record of the interface data.

@@ -15,6 +15,8 @@ ProError ProLayerItemInit(int type, int id, ProMdl owner, ProLayerItem* item);
 // What the host reports for the item on its layers. path must be null: items are looked up in
 // their own model. PROTK_NOT_FOUND for an item the model does not have.
 ProError ProLayeritemStatusGet(const ProLayerItem* item, const ProAsmcomppath* path, int* status);
+constexpr int PROTK_LAYER_ITEM_HIDDEN = 0;  // hidden by its layers
+constexpr int PROTK_LAYER_ITEM_SHOWN = 1;
 // The layers of the item's model that hold it, as a toolkit array of ProLayer that the caller
 // frees with ProArrayFree. path must be null. PROTK_NOT_FOUND, with no array, when no layer
 // holds the item.
@@ -22,3 +24,5 @@ ProError ProLayeritemLayersGet(const ProAsmcomppath* path, const ProLayerItem* i
                                ProLayer** layers);
 // The layer's display status as the model records it.
 ProError ProLayerDisplaystatusGet(const ProLayer* layer, int* status);
+constexpr int PROTK_LAYER_DISPLAYED = 1;
+constexpr int PROTK_LAYER_ISOLATED = -1;  // shown while the others are not

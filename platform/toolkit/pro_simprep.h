@@ -8,6 +8,8 @@ constexpr int PROTK_ITEM_SIMPREP = 211;
 typedef ProModelitem ProSimprep;
 
 // What a representation does with one component (136 bytes); its first word is the type.
+constexpr int PROTK_SIMPREP_REVERSE = 1;  // the component shown where it would be hidden, and back
+constexpr int PROTK_SIMPREP_EXCLUDE = 3;  // the component hidden
 struct ProSimprepAction {
   int type;
   unsigned char details[132];
@@ -25,6 +27,9 @@ struct ProSimprepdataitem {
   ProSimprepAction action;
 };
 
+// The default rule under which every component starts shown, whatever its assembly.
+constexpr int PROTK_SIMPREP_RULE_INCLUDE = 2;
+
 // The contents of a representation, handed out by ProSimprepdataGet and freed with
 // ProSimprepdataFree; items is a toolkit array that goes with the record.
 struct ProSimprepdata {
@@ -35,7 +40,8 @@ struct ProSimprepdata {
 
 typedef ProError (*ProVisitSimprepAction)(ProSimprep* simprep, ProError status, void* data);
 typedef ProError (*ProVisitSimprepFilter)(ProSimprep* simprep, void* data);
-typedef ProError (*ProVisitSimprepitemAction)(ProSimprepdataitem* item, ProError status, void* data);
+typedef ProError (*ProVisitSimprepitemAction)(ProSimprepdataitem* item, ProError status,
+                                              void* data);
 typedef ProError (*ProVisitSimprepitemFilter)(ProSimprepdataitem* item, void* data);
 
 // Visits the model's representations in the host's order; filter (may be null) and action

@@ -2,9 +2,9 @@
 // names; texts are wide.
 #pragma once
 
-#include "platform/toolkit/pro_types.h"
-
 #include <cstdint>
+
+#include "platform/toolkit/pro_types.h"
 
 // Where a component goes in the grid of its dialog or layout.
 struct GridPlacement {
@@ -64,8 +64,7 @@ ProError ProUILayoutUnattachRight(const char* dialog, const char* component);
 
 // ---- Push buttons -------------------------------------------------------------------------------
 ProError ProUIPushbuttonTextSet(const char* dialog, const char* component, const wchar_t* text);
-ProError ProUIPushbuttonHelptextSet(const char* dialog, const char* component,
-                                    const wchar_t* text);
+ProError ProUIPushbuttonHelptextSet(const char* dialog, const char* component, const wchar_t* text);
 ProError ProUIPushbuttonActivateActionSet(const char* dialog, const char* component,
                                           DialogAction action, void* appData);
 ProError ProUIPushbuttonEnable(const char* dialog, const char* component);
@@ -75,8 +74,7 @@ ProError ProUIInputpanelInputtypeSet(const char* dialog, const char* component, 
 ProError ProUIInputpanelMaxlenSet(const char* dialog, const char* component, int maxLength);
 ProError ProUIInputpanelValueSet(const char* dialog, const char* component, const wchar_t* value);
 // The panel's text as a host string that the caller frees with ProWstringFree.
-ProError ProUIInputpanelWidestringGet(const char* dialog, const char* component,
-                                      wchar_t** value);
+ProError ProUIInputpanelWidestringGet(const char* dialog, const char* component, wchar_t** value);
 
 // ---- Spin boxes ---------------------------------------------------------------------------------
 ProError ProUISpinboxInputtypeSet(const char* dialog, const char* component, int inputType);
@@ -91,8 +89,8 @@ ProError ProUISpinboxMaxdoubleSet(const char* dialog, const char* component, dou
 ProError ProUISpinboxDoubleGet(const char* dialog, const char* component, double* value);
 ProError ProUISpinboxHelptextSet(const char* dialog, const char* component, const wchar_t* text);
 // The action runs when the user changes the value.
-ProError ProUISpinboxUpdateActionSet(const char* dialog, const char* component,
-                                     DialogAction action, void* appData);
+ProError ProUISpinboxUpdateActionSet(const char* dialog, const char* component, DialogAction action,
+                                     void* appData);
 
 // ---- Sliders ------------------------------------------------------------------------------------
 ProError ProUISliderLengthSet(const char* dialog, const char* component, int length);
@@ -103,8 +101,8 @@ ProError ProUISliderOrientationSet(const char* dialog, const char* component, in
 ProError ProUISliderEnableTracking(const char* dialog, const char* component);
 ProError ProUISliderIntegerGet(const char* dialog, const char* component, int* value);
 ProError ProUISliderHelptextSet(const char* dialog, const char* component, const wchar_t* text);
-ProError ProUISliderUpdateActionSet(const char* dialog, const char* component,
-                                    DialogAction action, void* appData);
+ProError ProUISliderUpdateActionSet(const char* dialog, const char* component, DialogAction action,
+                                    void* appData);
 
 // ---- Check buttons ------------------------------------------------------------------------------
 ProError ProUICheckbuttonTextSet(const char* dialog, const char* component, const wchar_t* text);
@@ -120,10 +118,8 @@ ProError ProUIRadiogroupNamesSet(const char* dialog, const char* component, int 
                                  const char* const* names);
 ProError ProUIRadiogroupLabelsSet(const char* dialog, const char* component, int count,
                                   const wchar_t* const* labels);
-ProError ProUIRadiogroupOrientationSet(const char* dialog, const char* component,
-                                       int orientation);
-ProError ProUIRadiogroupHelptextSet(const char* dialog, const char* component,
-                                    const wchar_t* text);
+ProError ProUIRadiogroupOrientationSet(const char* dialog, const char* component, int orientation);
+ProError ProUIRadiogroupHelptextSet(const char* dialog, const char* component, const wchar_t* text);
 ProError ProUIRadiogroupSelectednamesSet(const char* dialog, const char* component, int count,
                                          const char* const* names);
 // The selected buttons' names as a host array that the caller frees with ProStringarrayFree.

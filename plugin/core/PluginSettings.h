@@ -1,5 +1,6 @@
 #pragma once
-// The eight options that persist in the settings file, named as the file names them.
+// The eight options that persist in the settings file, named as the file names them. The file
+// is read and written by PluginState's loadSettings and saveSettings, in PluginSettings.cpp.
 
 #include <cstdint>
 #include <string>

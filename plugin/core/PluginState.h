@@ -1,5 +1,6 @@
 #pragma once
-// The plug-in's one state object: everything that outlives a single call from the host.
+// The plug-in's one state object: everything that outlives a single call from the host. Its
+// operations are defined in PluginState.cpp, except where a group below names another file.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@
 #include "plugin/core/Transform.h"
 #include "scene/orvScene_target.h"
 
-struct MaterialKey;  // plugin/export/Material.h, for writeMaterial below
+struct MaterialKey;  // plugin/export/Materials.h, for writeMaterial below
 
 class PluginState {
  public:
@@ -30,11 +31,13 @@ class PluginState {
   int32_t getManualSelectionCount() const { return manualSelectionCount; }
   orvScene_target* getSceneTarget() { return &sceneTarget; }
 
-  // The settings file "vistrel_plugin_settings.xml" in the working directory. Loading keeps
-  // every option the file does not give; a failed save is ignored.
+  // ---- The settings file (defined in plugin/core/PluginSettings.cpp) ----
+  // "vistrel_plugin_settings.xml" in the working directory. Loading keeps every option the file
+  // does not give; a failed save is ignored.
   void loadSettings();
   void saveSettings();
 
+  // ---- Settings in memory ----
   PluginSettings getSettings() const { return settings; }
   bool isManualSelection() const { return settings.selectionMode == 1; }
 
@@ -48,40 +51,43 @@ class PluginState {
   void setSeparateMaterials(bool separate) { settings.separateMaterials = separate; }
   void setPromptForMechanism(bool prompt) { settings.promptForMechanism = prompt; }
 
-  // ---- Cameras, units and materials (defined in plugin/export) ----
+  // ---- Cameras and units (defined in plugin/export/Cameras.cpp) ----
   // Model length units per metre, from the name of the model's length unit.
   float computeMeterScale(ProMdl model);
   // One camera for the host's current view, then one for each saved view of the model.
   void exportCameras(ProMdl model);
+
+  // ---- Materials (defined in plugin/export/Materials.cpp) ----
   // The material block of one colour group of the part partName (its narrow model name).
   void writeMaterial(const std::string& partName, const MaterialKey& key);
 
-  // ---- Trim loops (defined in plugin/export) ----
+  // ---- Trim loops (defined in plugin/export/TrimLoops.cpp) ----
   // The eight trim buffers as the trim parameters of the open "nurbs" geometry; nothing at all
   // while no loop has a curve.
   void writeTrimArrays();
 
-  // ---- Exact surfaces (defined in plugin/export) ----
+  // ---- Exact surfaces (defined in plugin/export/ExactSurfaces.cpp) ----
   // The B-spline of surfaceData as the surface parameters of the open "nurbs" geometry; nothing
   // when the host gives none, or one whose counts do not fit together.
   void writeNurbsSurface(const ProSurfacedata* surfaceData);
 
+  // ---- Mesh and trim buffers ----
   // Mesh of the triangle object being built, and the trim curves of the current exact surface.
   // Emptying them keeps their storage, so they grow to the largest part and are then reused.
-  void emptyMeshBuffers();  // the four mesh buffers
-  void emptyTrimBuffers();  // the eight trim buffers
-  std::vector<float> meshVertices;    // x, y, z per vertex
-  std::vector<float> meshNormals;     // x, y, z per vertex
-  std::vector<float> meshUvs;         // u, v per vertex
-  std::vector<int32_t> meshTriangles; // three vertex indices per triangle
-  std::vector<int32_t> trimNedges;    // edge curves per trim loop
-  std::vector<int32_t> trimInside;    // per trim loop
-  std::vector<int32_t> edgeOrder;     // degree + 1 per edge curve
-  std::vector<int32_t> edgeNknots;    // knot count per edge curve
-  std::vector<double> edgeMin;        // smallest knot per edge curve
-  std::vector<double> edgeMax;        // largest knot per edge curve
-  std::vector<double> edgeKnot;       // all knots in order
-  std::vector<double> edgeUvw;        // u, v, weight per control point
+  void emptyMeshBuffers();             // the four mesh buffers
+  void emptyTrimBuffers();             // the eight trim buffers
+  std::vector<float> meshVertices;     // x, y, z per vertex
+  std::vector<float> meshNormals;      // x, y, z per vertex
+  std::vector<float> meshUvs;          // u, v per vertex
+  std::vector<int32_t> meshTriangles;  // three vertex indices per triangle
+  std::vector<int32_t> trimNedges;     // edge curves per trim loop
+  std::vector<int32_t> trimInside;     // per trim loop
+  std::vector<int32_t> edgeOrder;      // degree + 1 per edge curve
+  std::vector<int32_t> edgeNknots;     // knot count per edge curve
+  std::vector<double> edgeMin;         // smallest knot per edge curve
+  std::vector<double> edgeMax;         // largest knot per edge curve
+  std::vector<double> edgeKnot;        // all knots in order
+  std::vector<double> edgeUvw;         // u, v, weight per control point
 
   CommandId renderCommandId;
   CommandId exportCommandId;

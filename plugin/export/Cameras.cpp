@@ -1,38 +1,22 @@
-#include "platform/win32/win32.h"
-#include "plugin/core/PluginState.h"
-#include "plugin/export/TransformMath.h"
+#include "plugin/export/Cameras.h"
 
-#include <algorithm>
-#include <cwchar>
+#include "plugin/export/NarrowNames.h"
+
+// ---- Cameras ----
 
 namespace {
 
 // The view's orientation matrix; the identity when the host cannot give it.
-void readViewMatrix(ProMdl model, ProView view, double out[16]) {
+Transform readViewMatrix(ProMdl model, ProView view) {
   ProMatrix matrix;
-  if (ProViewMatrixGet(model, view, matrix) != PROTK_OK) {
-    std::copy(kIdentityTransform.begin(), kIdentityTransform.end(), out);
-    return;
-  }
-  for (int i = 0; i < 16; ++i) out[i] = matrix[i / 4][i % 4];
-}
-
-// The view name in the ANSI code page. A code page of several bytes per character may need more
-// than the buffer holds: characters are then dropped from the end until the rest fits.
-void narrowViewName(const ProLine wide, char (&name)[128]) {
-  int length = static_cast<int>(wcsnlen(wide, PROTK_LINE_SIZE));
-  int bytes = 0;
-  while (length > 0 && (bytes = WideCharToMultiByte(CP_ACP, WC_COMPOSITECHECK, wide, length, name,
-                                                    sizeof name - 1, nullptr, nullptr)) == 0)
-    --length;
-  name[bytes] = '\0';
+  if (ProViewMatrixGet(model, view, matrix) != PROTK_OK) return kIdentityTransform;
+  return transformOf(matrix);
 }
 
 // A camera looking down -z from 2000 units, turned by the inverse of the view's orientation.
-void writeCamera(orvScene_target& target, const double view[16], const char* name) {
-  double camera[16];
-  if (!invertTransform(view, camera))
-    std::copy(kIdentityTransform.begin(), kIdentityTransform.end(), camera);
+void writeCamera(orvScene_target& target, const Transform& view, const char* name) {
+  Transform camera;
+  if (!invertTransform(view.data(), camera.data())) camera = kIdentityTransform;
   camera[12] = camera[13] = camera[14] = 0.0;
 
   target.begin_camera_with_environment(name);
@@ -40,7 +24,7 @@ void writeCamera(orvScene_target& target, const double view[16], const char* nam
   target.camera_direction(0.0f, 0.0f, -1.0f);
   target.camera_up(0.0f, 1.0f, 0.0f);
   target.camera_fov(55.0f);
-  target.get_api()->transform(camera, false);
+  target.get_api()->transform(camera.data(), false);
   target.get_api()->set_param("projection", PT_STRING, "orthographic");
   target.end_camera();
 }
@@ -48,9 +32,7 @@ void writeCamera(orvScene_target& target, const double view[16], const char* nam
 }  // namespace
 
 void PluginState::exportCameras(ProMdl model) {
-  double view[16];
-  readViewMatrix(model, nullptr, view);
-  writeCamera(sceneTarget, view, "Current Creo camera");
+  writeCamera(sceneTarget, readViewMatrix(model, nullptr), "Current Creo camera");
 
   ProLine* names = nullptr;
   int count = 0;
@@ -58,10 +40,31 @@ void PluginState::exportCameras(ProMdl model) {
   for (int i = 0; i < count; ++i) {
     ProView saved = nullptr;
     if (ProViewNameToView(model, names[i], &saved) != PROTK_OK) continue;
-    readViewMatrix(model, saved, view);
-    char name[128];
-    narrowViewName(names[i], name);
+    const Transform view = readViewMatrix(model, saved);
+    char name[kViewNameBytes];
+    narrowAnsiName(names[i], PROTK_LINE_SIZE, name, kViewNameBytes);
     writeCamera(sceneTarget, view, name);
   }
   ProArrayFree(&names);
+}
+
+// ---- Meter scale ----
+
+float PluginState::computeMeterScale(ProMdl model) {
+  // Model length units per metre; the names are compared whole and case-sensitive.
+  struct UnitScale {
+    const wchar_t* name;
+    float scale;
+  };
+  static const UnitScale scales[] = {
+      {L"cm", 100.0f},  {L"ft", 3.28084f},   {L"in", 39.37008f},
+      {L"mm", 1000.0f}, {L"mil", 39370.08f}, {L"micron", 1000000.0f},
+  };
+  ProUnitsystem system{};
+  ProUnit unit{};
+  ProMdlPrincipalunitsystemGet(model, &system);
+  ProUnitsystemUnitGet(&system, PROTK_UNIT_LENGTH, &unit);
+  for (const UnitScale& s : scales)
+    if (std::wcscmp(unit.name, s.name) == 0) return s.scale;
+  return 1.0f;  // metres, and any unit without a name or not listed
 }

@@ -2,12 +2,11 @@
 
 namespace {
 
-constexpr int32_t kNoRepresentationRule = 2;
 constexpr int kMasterRepresentationId = -1;
 
 // Without a representation, or without its data, every component is shown.
 void showEverything(TraversalContext& root) {
-  root.simprepDefaultRule = kNoRepresentationRule;
+  root.simprepDefaultRule = PROTK_SIMPREP_RULE_INCLUDE;
   root.visible = true;
 }
 

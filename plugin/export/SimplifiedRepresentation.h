@@ -6,7 +6,7 @@
 
 #include "platform/toolkit/toolkit.h"
 #include "plugin/core/ComponentPathMap.h"
-#include "plugin/export/TraversalContext.h"
+#include "plugin/export/ModelWalk.h"
 
 // The only representation of topModel, or the one the user picks among several, with its
 // default rule and visibility set in root and its actions stored in root.simprepActions. False

@@ -2,25 +2,23 @@
 
 namespace {
 
-// Queries that fail leave these values, which keep the item: a query the host cannot answer is
-// no reason to drop geometry.
-constexpr int kActiveFeature = 0;
-constexpr int kShownOnLayers = 1;
+// A query that fails leaves the value that keeps the item (an active feature, an item shown by its
+// layers): a query the host cannot answer is no reason to drop geometry.
 
 // The feature's status and type and the item's inactive flag; true when all three pass.
 bool featureAndItemActive(ProGeomitem* item, ProFeature* feature) {
-  int status = kActiveFeature;
+  int status = PROTK_FEAT_ACTIVE;
   int type = 0;
   int inactive = 0;
   ProFeatureStatusGet(feature, &status);
   ProFeatureTypeGet(feature, &type);
   ProGeomitemIsInactive(item, &inactive);
-  return status == kActiveFeature && inactive == 0 && type != PROTK_FEAT_DATUM_QUILT;
+  return status == PROTK_FEAT_ACTIVE && inactive == 0 && type != PROTK_FEAT_DATUM_QUILT;
 }
 
 int layerStatusOf(int itemType, int id, ProMdl owner) {
   ProLayerItem layerItem{};
-  int status = kShownOnLayers;
+  int status = PROTK_LAYER_ITEM_SHOWN;
   ProLayerItemInit(itemType, id, owner, &layerItem);
   ProLayeritemStatusGet(&layerItem, nullptr, &status);
   return status;
@@ -67,8 +65,10 @@ ProError filterVisibleQuilt(ProQuilt quilt, void* data) {
   ProModelitemIsHidden(&item, &quiltHidden);
   ProModelitemIsHidden(&feature, &featureHidden);
   ProQuiltIdGet(quilt, &quiltId);
-  if (layerStatusOf(PROTK_ITEM_QUILT, quiltId, collection->owner) == 0) return PROTK_SKIP;
-  if (layerStatusOf(PROTK_ITEM_FEATURE, feature.id, collection->owner) == 0) return PROTK_SKIP;
+  if (layerStatusOf(PROTK_ITEM_QUILT, quiltId, collection->owner) == PROTK_LAYER_ITEM_HIDDEN)
+    return PROTK_SKIP;
+  if (layerStatusOf(PROTK_ITEM_FEATURE, feature.id, collection->owner) == PROTK_LAYER_ITEM_HIDDEN)
+    return PROTK_SKIP;
   return active && quiltHidden == 0 && featureHidden == 0 ? PROTK_OK : PROTK_SKIP;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The surfaces of one model chosen for export, gathered by the host's surface and quilt visits.
 
-#include "platform/toolkit/toolkit.h"
-
 #include <set>
 #include <vector>
+
+#include "platform/toolkit/toolkit.h"
 
 struct SurfaceCollection {
   std::vector<ProSurface> surfaces;  // in visit order; a surface delivered twice is held twice

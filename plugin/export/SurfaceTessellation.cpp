@@ -43,9 +43,11 @@ ProTessellation tessellateSurface(ProSurface surface, ProSurfaceTessellationInpu
     status = ProSurfaceTessellationGet(surface, retry, &tessellation);
     ++retries;
   };
-  for (double x = quality + 0.1; x < 1.0 && status != PROTK_OK && retries < kMaxRetries; x = x + 0.1)
+  for (double x = quality + 0.1; x < 1.0 && status != PROTK_OK && retries < kMaxRetries;
+       x = x + 0.1)
     attempt(x);
-  for (double x = quality - 0.1; x >= 0.0 && status != PROTK_OK && retries < kMaxRetries; x = x - 0.1)
+  for (double x = quality - 0.1; x >= 0.0 && status != PROTK_OK && retries < kMaxRetries;
+       x = x - 0.1)
     attempt(x);
   if (retry) ProSurfacetessellationinputFree(retry);
   return status == PROTK_OK ? tessellation : nullptr;

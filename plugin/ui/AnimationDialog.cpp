@@ -6,7 +6,7 @@
 #include "platform/toolkit/toolkit.h"
 #include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
-#include "plugin/export/FraAnimation.h"
+#include "plugin/export/MechanismAnimation.h"
 #include "plugin/ui/BoundedCopy.h"
 #include "plugin/ui/DialogToolkit.h"
 #include "plugin/ui/FileBoxStart.h"
@@ -32,7 +32,7 @@ constexpr int kExitExport = 0;
 
 }  // namespace
 
-bool showAnimationDialog(PluginState* state) {
+bool showAnimationDialog(PluginState& state) {
   ProMdl model = nullptr;
   if (ProMdlCurrentGet(&model) != PROTK_OK) return false;
 
@@ -55,7 +55,7 @@ bool showAnimationDialog(PluginState* state) {
   placement = gridPlacement(0, 1);
   ProUILayoutPushbuttonAdd(kDialog, kLayout, kBrowse, &placement);
   ProUIPushbuttonTextSet(kDialog, kBrowse, MessageText("vistrelBrowse").text);
-  ProUIPushbuttonActivateActionSet(kDialog, kBrowse, onAnimationBrowse, state);
+  ProUIPushbuttonActivateActionSet(kDialog, kBrowse, onAnimationBrowse, &state);
 
   placement = gridPlacement(2, 0);
   ProUIDialogSeparatorAdd(kDialog, kSeparator, &placement);
@@ -76,12 +76,12 @@ bool showAnimationDialog(PluginState* state) {
   ProUIPushbuttonHelptextSet(kDialog, kExport, MessageText("vistrelAnimationExportHelp").text);
   ProUIPushbuttonHelptextSet(kDialog, kCancel, MessageText("vistrelCancel").text);
 
-  ProUIPushbuttonActivateActionSet(kDialog, kExport, onAnimationExport, state);
-  ProUIPushbuttonActivateActionSet(kDialog, kCancel, onAnimationCancel, state);
+  ProUIPushbuttonActivateActionSet(kDialog, kExport, onAnimationExport, &state);
+  ProUIPushbuttonActivateActionSet(kDialog, kCancel, onAnimationCancel, &state);
 
   ProUIDialogDisableResizing(kDialog);
 
-  const std::wstring& fraPath = state->settings.fraPath;
+  const std::wstring& fraPath = state.settings.fraPath;
   if (!fraPath.empty()) {
     wchar_t start[kPanelStartSize];
     copyBounded(fraPath, start, kPanelStartSize);
@@ -108,19 +108,19 @@ void onAnimationBrowse(const char*, const char*, void*) {
 }
 
 void onAnimationExport(const char*, const char*, void* appData) {
-  auto* state = static_cast<PluginState*>(appData);
+  PluginState& state = *static_cast<PluginState*>(appData);
   wchar_t* text = nullptr;
   ProUIInputpanelWidestringGet(kDialog, kPanel, &text);
   // A panel whose text the host does not hand out counts as empty.
   const std::wstring path = text ? text : L"";
-  state->setFraPath(path);
+  state.setFraPath(path);
 
   FILE* stream = nullptr;
   if (_wfopen_s(&stream, path.c_str(), L"r") == 0 && stream) {
     readFraAnimation(state, stream);
     std::fclose(stream);
   }
-  state->saveSettings();
+  state.saveSettings();
   ProUIDialogExit(kDialog, kExitExport);
   if (text) ProWstringFree(text);
 }

@@ -7,7 +7,7 @@ class PluginState;
 
 // Builds and runs the dialog. True when the user pressed Export; false after Cancel, when the
 // dialog ended any other way, or when no model is open (then nothing is shown).
-bool showAnimationDialog(PluginState* state);
+bool showAnimationDialog(PluginState& state);
 
 // The dialog's actions. Browse starts the file box from the state's fraPath and puts the chosen
 // file into the input panel; only Export takes the panel's text.

@@ -1,9 +1,9 @@
-#include "tests/export/export_fixture.h"
-#include "tests/scene/camera_block.h"
-
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/export/export_fixture.h"
+#include "tests/support/camera_block.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The host's placement of a component along its path, which the animation and the model walk
 // build every group transform on.
-#include "tests/export/export_fixture.h"
-
 #include <array>
+
+#include "tests/export/export_fixture.h"
 
 namespace {
 

@@ -1,12 +1,6 @@
 // Exact surfaces: the filing of the interface surfaces (by id, by quilt, by contour), the nested
 // colour groups with their "nurbs" objects, the surface parameters of one B-spline surface, and
 // the release of what the host handed out.
-#include "plugin/export/ExactSurfaces.h"
-#include "plugin/export/PartGeometry.h"
-#include "tests/export/export_fixture.h"
-#include "tests/export/small_assembly.h"
-#include "tests/golden_file.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,6 +9,12 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "plugin/export/ExactSurfaces.h"
+#include "plugin/export/PartGeometry.h"
+#include "tests/export/export_fixture.h"
+#include "tests/export/small_assembly.h"
+#include "tests/support/golden_file.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ std::ostream& operator<<(std::ostream& out, const Param& p) {
 }
 
 Param scalar(const char* name, const char* text) { return {name, text, {}}; }
-Param array(const char* name, std::vector<double> numbers) { return {name, "", std::move(numbers)}; }
+Param array(const char* name, std::vector<double> numbers) {
+  return {name, "", std::move(numbers)};
+}
 
 struct Object {
   std::string geometry;
@@ -144,7 +146,8 @@ tk::Surface hiddenSurface(int id, double uMax, std::vector<tk::Contour> contours
 
 // Edges firstId, firstId + 1, ... from corner to corner of a closed loop in (u, v) of surface
 // surfaceId, each with its curve on side 0 and surface 99 on side 1.
-std::vector<tk::Edge> loopEdges(int firstId, int surfaceId, std::vector<std::array<double, 2>> corners) {
+std::vector<tk::Edge> loopEdges(int firstId, int surfaceId,
+                                std::vector<std::array<double, 2>> corners) {
   std::vector<tk::Edge> edges;
   for (size_t i = 0; i < corners.size(); ++i) {
     const auto& from = corners[i];
@@ -209,7 +212,7 @@ class ExactSurfacesTest : public ExportFixture {
   }
 
   Scene writePart(ProMdl model, bool writeGeometry = true) {
-    exportPartGeometry(state, model, topPath(model), topPath(model), nullptr, "PLATE_GROUP",
+    exportPartGeometry(*state, model, topPath(model), topPath(model), nullptr, "PLATE_GROUP",
                        kIdentityTransform.data(), writeGeometry);
     return readScene(sceneText());
   }
@@ -221,12 +224,11 @@ TEST_F(ExactSurfacesTest, EachCollectedSurfaceGetsItsOwnThenQuiltThenContourFile
   // Collected: only surface 10. Tags (umax): 2 and 1 by id in interface order, 3 from the quilt
   // by id, then 4 (its contour lies in surface 10's) and 5 (a contour without edges), both filed
   // by their contours, whatever their place in the model.
-  ProMdl model = addModel(plate({hiddenSurface(70, 4, {contour({2, 3})}),
-                                 hiddenSurface(50, 2, {}, 10),
-                                 exactSurface(10, 1, {contour({1, 2, 3, 4})}),
-                                 hiddenSurface(80, 5, {contour({})}),
-                                 hiddenSurface(60, 3, {}, 10)},
-                                {hiddenQuilt(7, {80, 60})}, squareEdges(10)));
+  ProMdl model =
+      addModel(plate({hiddenSurface(70, 4, {contour({2, 3})}), hiddenSurface(50, 2, {}, 10),
+                      exactSurface(10, 1, {contour({1, 2, 3, 4})}),
+                      hiddenSurface(80, 5, {contour({})}), hiddenSurface(60, 3, {}, 10)},
+                     {hiddenQuilt(7, {80, 60})}, squareEdges(10)));
   const Scene scene = writePart(model);
 
   EXPECT_EQ((std::vector<std::string>{"group PLATE_GROUP", "flags 1024", "group PLATE",
@@ -235,9 +237,9 @@ TEST_F(ExactSurfacesTest, EachCollectedSurfaceGetsItsOwnThenQuiltThenContourFile
             scene.outline);
   ASSERT_EQ(6u, scene.objects.size());
   const std::vector<std::string> allParams = {
-      "umin",        "umax",        "vmin",       "vmax",     "uorder",   "vorder",
-      "uknot",       "vknot",       "Pw",         "trim_nedges", "trim_inside", "edge_order",
-      "edge_nknots", "edge_min",    "edge_max",   "edge_knot", "edge_uvw"};
+      "umin",        "umax",     "vmin",     "vmax",        "uorder",      "vorder",
+      "uknot",       "vknot",    "Pw",       "trim_nedges", "trim_inside", "edge_order",
+      "edge_nknots", "edge_min", "edge_max", "edge_knot",   "edge_uvw"};
   const std::vector<std::string> tags = {"2.0000000000000000", "1.0000000000000000",
                                          "3.0000000000000000", "4.0000000000000000",
                                          "5.0000000000000000"};
@@ -249,7 +251,8 @@ TEST_F(ExactSurfacesTest, EachCollectedSurfaceGetsItsOwnThenQuiltThenContourFile
     // Every object carries the trims of surface 10's contour, the one loop of four edges.
     EXPECT_EQ(std::vector<double>{4}, object.param("trim_nedges")->numbers);
     EXPECT_EQ(std::vector<double>{1}, object.param("trim_inside")->numbers);
-    for (const char* trim : {"edge_order", "edge_nknots", "edge_min", "edge_max", "edge_knot", "edge_uvw"})
+    for (const char* trim :
+         {"edge_order", "edge_nknots", "edge_min", "edge_max", "edge_knot", "edge_uvw"})
       EXPECT_EQ(scene.objects[0].param(trim)->numbers, object.param(trim)->numbers) << trim;
     EXPECT_EQ("plate:color:128:128:128", object.material);
   }
@@ -269,17 +272,31 @@ TEST_F(ExactSurfacesTest, ContoursFileASurfaceUnderTheFirstCollectedSurfaceThatH
   const std::vector<Case> cases = {
       {"the second and the fifth hold it: the second",
        {{contour({1})}, {contour({10, 11, 12})}, {}, {contour({11})}, {contour({10, 11, 12, 13})}},
-       {contour({12, 11})}, -1, 2},
+       {contour({12, 11})},
+       -1,
+       2},
       {"one single contour must hold every edge",
-       {{contour({1, 2}), contour({3, 4})}, {contour({2, 3, 5})}}, {contour({2, 3})}, -1, 2},
+       {{contour({1, 2}), contour({3, 4})}, {contour({2, 3, 5})}},
+       {contour({2, 3})},
+       -1,
+       2},
       {"any contour of the surface may fit",
-       {{contour({1})}, {contour({4, 40})}}, {contour({50, 51}), contour({4})}, -1, 2},
+       {{contour({1})}, {contour({4, 40})}},
+       {contour({50, 51}), contour({4})},
+       -1,
+       2},
       {"a contour without edges fits the first surface with any contour",
-       {{}, {contour({7})}, {contour({8})}}, {contour({})}, -1, 2},
+       {{}, {contour({7})}, {contour({8})}},
+       {contour({})},
+       -1,
+       2},
       {"a surface without contours fits nothing", {{contour({1})}}, {}, -1, 0},
       {"edges that no contour holds", {{contour({1, 2})}}, {contour({2, 3})}, -1, 0},
       {"an unreadable collected surface holds nothing",
-       {{contour({1})}, {contour({5, 6})}, {contour({5, 6, 7})}}, {contour({5})}, 1, 3},
+       {{contour({1})}, {contour({5, 6})}, {contour({5, 6, 7})}},
+       {contour({5})},
+       1,
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,7 +307,8 @@ TEST_F(ExactSurfacesTest, ContoursFileASurfaceUnderTheFirstCollectedSurfaceThatH
     surfaces.push_back(hiddenSurface(90, 9, c.unmatched));
     ProMdl model = addModel(plate(surfaces));
     const SurfaceCollection collection = collectVisibleSurfaces(model);
-    if (c.unreadable >= 0) tk::session().failCall("ProSurfaceDataGet", PROTK_FAILED, c.unreadable, 1);
+    if (c.unreadable >= 0)
+      tk::session().failCall("ProSurfaceDataGet", PROTK_FAILED, c.unreadable, 1);
 
     ExactSurfaces exact;
     readExactSurfaces(model, collection, &exact);
@@ -299,8 +317,7 @@ TEST_F(ExactSurfacesTest, ContoursFileASurfaceUnderTheFirstCollectedSurfaceThatH
     if (c.filedUnder) expected[c.filedUnder].push_back(9);
     EXPECT_EQ(expected, filingOf(exact));
     releaseExactSurfaces(&exact);
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().outstanding());
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().faults());
+    expectCleanSession();
   }
 }
 
@@ -373,7 +390,8 @@ TEST_F(ExactSurfacesTest, ContourFilingFilesWhereAWalkOverTheCollectionWould) {
     const int twice = 1 + pick(collected);
     again.surfaceIds = {twice, twice};
     quilts.push_back(again);
-    for (int i = 0; i < 10; ++i) surfaces.push_back(hiddenSurface(100 + i, 100 + i, randomContours(2)));
+    for (int i = 0; i < 10; ++i)
+      surfaces.push_back(hiddenSurface(100 + i, 100 + i, randomContours(2)));
     tk::Model model = plate(surfaces, quilts);
     ProMdl held = addModel(model);
     const SurfaceCollection collection = collectVisibleSurfaces(held);
@@ -383,8 +401,10 @@ TEST_F(ExactSurfacesTest, ContourFilingFilesWhereAWalkOverTheCollectionWould) {
     std::map<int, std::vector<double>> expected = filingByWalk(collection, exact.unmatchedSurfaces);
     std::map<int, std::vector<double>> filed = filingOf(exact);
     for (auto& [id, tags] : filed)  // drop the surfaces filed by their own ids
-      tags.erase(std::remove_if(tags.begin(), tags.end(), [](double t) { return t < 100; }), tags.end());
-    for (auto it = filed.begin(); it != filed.end();) it = it->second.empty() ? filed.erase(it) : ++it;
+      tags.erase(std::remove_if(tags.begin(), tags.end(), [](double t) { return t < 100; }),
+                 tags.end());
+    for (auto it = filed.begin(); it != filed.end();)
+      it = it->second.empty() ? filed.erase(it) : ++it;
     EXPECT_EQ(expected, filed);
     releaseExactSurfaces(&exact);
   }
@@ -395,9 +415,9 @@ TEST_F(ExactSurfacesTest, ContourFilingFilesWhereAWalkOverTheCollectionWould) {
 TEST_F(ExactSurfacesTest, ColourGroupsNestWhatTheHostGives) {
   const tk::Appearance red{1, 1, 0, 0}, green{1, 0, 1, 0};
   const std::vector<std::string> full = {
-      "umin",        "umax",     "vmin",     "vmax",      "uorder",   "vorder",
+      "umin",        "umax",     "vmin",     "vmax",        "uorder",      "vorder",
       "uknot",       "vknot",    "Pw",       "trim_nedges", "trim_inside", "edge_order",
-      "edge_nknots", "edge_min", "edge_max", "edge_knot", "edge_uvw"};
+      "edge_nknots", "edge_min", "edge_max", "edge_knot",   "edge_uvw"};
   const std::vector<std::string> trimsOnly(full.begin() + 9, full.end());
   struct Case {
     const char* name;
@@ -408,38 +428,57 @@ TEST_F(ExactSurfacesTest, ColourGroupsNestWhatTheHostGives) {
     std::vector<std::vector<std::string>> nurbsParams;  // of each "nurbs" object
   };
   const std::vector<Case> cases = {
-      {"each colour its nested group, in key order", nullptr, nullptr, true,
+      {"each colour its nested group, in key order",
+       nullptr,
+       nullptr,
+       true,
        {"group PLATE_GROUP", "flags 1024", "group PLATE", "flags 66560", "nurbs", "triangles",
         "end", "group PLATE", "flags 66560", "nurbs", "triangles", "end", "end"},
        {full, full}},
-      {"no interface data: the groups hold the triangles alone", nullptr,
-       [] { tk::session().failCall("ProPartToProIntfData", PROTK_FAILED); }, true,
+      {"no interface data: the groups hold the triangles alone",
+       nullptr,
+       [] { tk::session().failCall("ProPartToProIntfData", PROTK_FAILED); },
+       true,
        {"group PLATE_GROUP", "flags 1024", "group PLATE", "flags 66560", "triangles", "end",
         "group PLATE", "flags 66560", "triangles", "end", "end"},
        {}},
-      {"no interface data record at all", nullptr,
-       [] { tk::session().failCall("ProIntfDataAlloc", PROTK_FAILED); }, true,
+      {"no interface data record at all",
+       nullptr,
+       [] { tk::session().failCall("ProIntfDataAlloc", PROTK_FAILED); },
+       true,
        {"group PLATE_GROUP", "flags 1024", "group PLATE", "flags 66560", "triangles", "end",
         "group PLATE", "flags 66560", "triangles", "end", "end"},
        {}},
       {"a surface without tessellation: an empty nested group",
-       [](tk::Model& m) { m.surfaces[0].tessellation.minChordHeight = 1e9; m.surfaces[0].mesh.reset(); },
-       nullptr, true,
+       [](tk::Model& m) {
+         m.surfaces[0].tessellation.minChordHeight = 1e9;
+         m.surfaces[0].mesh.reset();
+       },
+       nullptr,
+       true,
        {"group PLATE_GROUP", "flags 1024", "group PLATE", "flags 66560", "nurbs", "triangles",
         "end", "group PLATE", "flags 66560", "end", "end"},
        {full}},
       {"a B-spline whose knots do not fit its degree keeps its trims",
-       [](tk::Model& m) { m.surfaces[1].shape.uDegree = 4; }, nullptr, true,
+       [](tk::Model& m) { m.surfaces[1].shape.uDegree = 4; },
+       nullptr,
+       true,
        {"group PLATE_GROUP", "flags 1024", "group PLATE", "flags 66560", "nurbs", "triangles",
         "end", "group PLATE", "flags 66560", "nurbs", "triangles", "end", "end"},
        {trimsOnly, full}},
-      {"the host withholds the B-spline", nullptr,
-       [] { tk::session().failCall("ProBsplinesrfdataGet", PROTK_FAILED, 1); }, true,
+      {"the host withholds the B-spline",
+       nullptr,
+       [] { tk::session().failCall("ProBsplinesrfdataGet", PROTK_FAILED, 1); },
+       true,
        {"group PLATE_GROUP", "flags 1024", "group PLATE", "flags 66560", "nurbs", "triangles",
         "end", "group PLATE", "flags 66560", "nurbs", "triangles", "end", "end"},
        {full, trimsOnly}},
-      {"without geometry no interface data is read", nullptr, nullptr, false,
-       {"group PLATE_GROUP", "end"}, {}},
+      {"without geometry no interface data is read",
+       nullptr,
+       nullptr,
+       false,
+       {"group PLATE_GROUP", "end"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,8 +507,7 @@ TEST_F(ExactSurfacesTest, ColourGroupsNestWhatTheHostGives) {
     if (!c.writeGeometry) {
       EXPECT_EQ(0, tk::session().callCount("ProIntfDataAlloc"));
     }
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().outstanding());
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().faults());
+    expectCleanSession();
   }
 }
 
@@ -543,7 +581,8 @@ TEST_F(ExactSurfacesTest, SurfaceParametersFollowTheHostsBspline) {
       {"fewer knots than the degree needs", shape(3, {0, 0, 0}, 1, {0, 0, 1, 1}, points(6)), {}},
       {"fewer v knots than the degree needs", shape(1, {0, 0, 1, 1}, 2, {0, 1}, points(6)), {}},
       {"fewer control points than nup x nvp",
-       shape(1, {0, 0, 1, 1}, 1, {0, 0, 0.5, 1, 1}, points(5)), {}},
+       shape(1, {0, 0, 1, 1}, 1, {0, 0, 0.5, 1, 1}, points(5)),
+       {}},
       {"a negative degree", shape(-1, {0, 0, 1, 1}, 1, {0, 0, 1, 1}, points(4)), {}},
       {"a surface of another form", tk::BsplineSurface{}, {}},
   };
@@ -612,7 +651,8 @@ TEST_F(ExactSurfacesTest, InterfaceDataHoldsEdgesSurfacesAndQuiltsOfThePart) {
   EXPECT_EQ(PROTK_OK, ProQuiltdataMemoryFree(quilt));
   // The quilt's surfaces went with it; the host's own arrays are not the plug-in's to free.
   int id = 0;
-  EXPECT_NE(PROTK_OK, ProSurfacedataFieldsGet(kept, nullptr, nullptr, nullptr, nullptr, nullptr, &id));
+  EXPECT_NE(PROTK_OK,
+            ProSurfacedataFieldsGet(kept, nullptr, nullptr, nullptr, nullptr, nullptr, &id));
   EXPECT_EQ(1u, tk::session().takeFaults().size());
   ProSurfacedata* surface = nullptr;
   ProIntfDataSurfaceGet(data, 0, &surface);
@@ -636,7 +676,8 @@ void giveExactSurfaces(tk::Model& model) {
   model.edges = squareEdges(1);
   if (model.name == L"GRIPPER") surface.shape.weights = {1, 0.5, 0.5, 1};
   if (model.name == L"LINK") {
-    std::vector<tk::Edge> hole = loopEdges(5, 1, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}});
+    std::vector<tk::Edge> hole =
+        loopEdges(5, 1, {{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}});
     hole[1].curves[0] = segment({0.75, 0.75}, {0.25, 0.75});
     hole[1].directions = {1, 0};
     model.edges.insert(model.edges.end(), hole.begin(), hole.end());
@@ -652,7 +693,8 @@ TEST_F(ExactSurfacesTest, SmallAssemblyWithExactSurfacesGivesTheGoldenScene) {
 
   const std::string golden = goldenText("tests/export/data/small_assembly_nurbs.vrz", written);
   EXPECT_EQ(golden.size(), written.size());
-  EXPECT_TRUE(golden == written) << "the walk differs from tests/export/data/small_assembly_nurbs.vrz";
+  EXPECT_TRUE(golden == written)
+      << "the walk differs from tests/export/data/small_assembly_nurbs.vrz";
 }
 
 }  // namespace

@@ -1,26 +1,15 @@
 #include "tests/export/export_fixture.h"
 
-#include "scene/orvScene_api_file.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
-#include <unistd.h>
+#include "scene/orvScene_api_file.h"
 
 void ExportFixture::SetUp() {
-  tk::session().reset();
-  previousDirectory_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "vistrel_export_XXXXXX").string();
-  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-  directory_ = pattern;
-  ASSERT_EQ(0, chdir(directory_.c_str()));
-
-  delete PluginState::instancePointer;  // a fresh state, whatever ran before
-  PluginState::instancePointer = nullptr;
-  state = PluginState::instance();
+  HostSessionTest::SetUp();
+  state = freshPluginState();
   // Exact surfaces are on by default: off here, and back on only in the tests about them.
   state->settings.includeNURBS = false;
   reopenScene();
@@ -37,18 +26,9 @@ void ExportFixture::reopenScene() {
 
 void ExportFixture::TearDown() {
   closeScene();
-  delete PluginState::instancePointer;
-  PluginState::instancePointer = nullptr;
+  deletePluginState();
   state = nullptr;
-
-  EXPECT_EQ(std::vector<std::string>{}, tk::session().outstanding());
-  EXPECT_EQ(std::vector<std::string>{}, tk::session().faults());
-  tk::session().reset();
-
-  if (!previousDirectory_.empty()) {
-    EXPECT_EQ(0, chdir(previousDirectory_.c_str()));
-  }
-  if (!directory_.empty()) std::filesystem::remove_all(directory_);
+  HostSessionTest::TearDown();
 }
 
 void ExportFixture::closeScene() {

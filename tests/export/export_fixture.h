@@ -5,9 +5,6 @@
 // Besides the fixture: builders of the session's model records, and readers of the scene text.
 #pragma once
 
-#include "platform/toolkit/session.h"
-#include "plugin/core/PluginState.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,7 +12,13 @@
 #include <string>
 #include <vector>
 
-class ExportFixture : public ::testing::Test {
+#include "platform/toolkit/session/session.h"
+#include "plugin/core/PluginState.h"
+#include "tests/support/host_session.h"
+#include "tests/support/plugin_state.h"
+#include "tests/support/temporary_directory.h"
+
+class ExportFixture : public HostSessionTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -35,8 +38,8 @@ class ExportFixture : public ::testing::Test {
  private:
   void closeScene();
 
-  std::string previousDirectory_;
-  std::string directory_;
+  TemporaryDirectory directory_{"vistrel-export"};
+  WorkingDirectory workingDirectory_{directory_.path()};
   char* streamBuffer_ = nullptr;
   size_t streamSize_ = 0;
   std::string text_;

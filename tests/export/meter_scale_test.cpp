@@ -1,6 +1,6 @@
-#include "tests/export/export_fixture.h"
-
 #include <string>
+
+#include "tests/export/export_fixture.h"
 
 namespace {
 

@@ -1,9 +1,3 @@
-#include "plugin/export/PartGeometry.h"
-
-#include "plugin/export/SurfaceCollection.h"
-#include "plugin/export/SurfaceTessellation.h"
-#include "tests/export/export_fixture.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,14 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "plugin/export/PartGeometry.h"
+#include "plugin/export/SurfaceCollection.h"
+#include "plugin/export/SurfaceTessellation.h"
+#include "tests/export/export_fixture.h"
+
 namespace {
 
 // ---- What a part group looks like in the scene file ---------------------------------------------
 
 struct WrittenArray {
   char letter = 0;
-  std::vector<float> floats;    // 'c' and 'f'
-  std::vector<int32_t> ints;    // 'i'
+  std::vector<float> floats;  // 'c' and 'f'
+  std::vector<int32_t> ints;  // 'i'
 };
 
 struct WrittenObject {
@@ -156,7 +155,7 @@ class PartGeometry : public ExportFixture {
  protected:
   WrittenScene write(ProMdl model, bool writeGeometry = true,
                      const double* transform = kIdentityTransform.data()) {
-    exportPartGeometry(state, model, topPath(model), topPath(model), nullptr, "BRACKET_GROUP",
+    exportPartGeometry(*state, model, topPath(model), topPath(model), nullptr, "BRACKET_GROUP",
                        transform, writeGeometry);
     EXPECT_TRUE(buffersEmpty());
     return parseScene(sceneText());
@@ -197,9 +196,9 @@ TEST(ChordHeight, FollowsTheOutlineAndTheQuality) {
     double quality;
     double chordHeight;
   } cases[] = {
-      {true, 0.2, 0.0161012},      {true, 1.0, 0.00001},       {true, 0.0, 0.05},
-      {true, 0.0000009, 0.05},     {true, 0.000001, 0.138138}, {true, 0.001, 0.0690738},
-      {true, 1.5, -0.00404384},    {false, 0.2, 0.000161012},  {false, 0.0, 0.0005},
+      {true, 0.2, 0.0161012},   {true, 1.0, 0.00001},       {true, 0.0, 0.05},
+      {true, 0.0000009, 0.05},  {true, 0.000001, 0.138138}, {true, 0.001, 0.0690738},
+      {true, 1.5, -0.00404384}, {false, 0.2, 0.000161012},  {false, 0.0, 0.0005},
   };
   for (const Case& c : cases) {
     tk::Model model = part({});
@@ -297,10 +296,14 @@ TEST_F(PartGeometry, TessellationsOfAColourFollowEachOtherWithRaisedIndices) {
     size_t vertices;
     std::vector<int32_t> triangles;
   } cases[] = {
-      {"two surfaces", {surface(1, fan(4, 2)), surface(1, fan(3, 1))}, 7,
+      {"two surfaces",
+       {surface(1, fan(4, 2)), surface(1, fan(3, 1))},
+       7,
        {0, 1, 2, 0, 2, 3, 4, 5, 6}},
-      {"vertices without facets add nothing", {surface(1, fan(4, 2)), withoutFacets(), surface(1)},
-       7, {0, 1, 2, 0, 2, 3, 4, 5, 6}},
+      {"vertices without facets add nothing",
+       {surface(1, fan(4, 2)), withoutFacets(), surface(1)},
+       7,
+       {0, 1, 2, 0, 2, 3, 4, 5, 6}},
       {"facets without vertices add nothing", {withoutVertices(), surface(1)}, 3, {0, 1, 2}},
   };
   for (const Case& c : cases) {
@@ -377,17 +380,17 @@ TEST_F(PartGeometry, NormalsAndParametersCoverTheVerticesThatHaveThem) {
 TEST_F(PartGeometry, OneObjectPerColourInKeyOrderEachWithItsMaterial) {
   tk::Surface untessellated = coloured(surface(4), 0.2, 0.2, 0.2);
   untessellated.tessellation.minChordHeight = 1e300;
-  ProMdl model = addModel(part({coloured(surface(1), 1, 0, 0), coloured(surface(2, fan(4, 2)), 0, 1, 0),
-                                coloured(surface(3), 0.5, 0.5, 0.5), untessellated,
-                                coloured(surface(5), 1, 0, 0)}));
+  ProMdl model = addModel(
+      part({coloured(surface(1), 1, 0, 0), coloured(surface(2, fan(4, 2)), 0, 1, 0),
+            coloured(surface(3), 0.5, 0.5, 0.5), untessellated, coloured(surface(5), 1, 0, 0)}));
   WrittenScene scene = write(model);
 
-  EXPECT_EQ(scene.outline,
-            (std::vector<std::string>{"group BRACKET_GROUP", "flags 1024", "object BRACKET",
-                                      "material bracket:color:0:255:0", "object BRACKET",
-                                      "material bracket:color:128:128:128", "object BRACKET",
-                                      "material bracket:color:255:0:0",
-                                      "transform 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"}));
+  EXPECT_EQ(
+      scene.outline,
+      (std::vector<std::string>{
+          "group BRACKET_GROUP", "flags 1024", "object BRACKET", "material bracket:color:0:255:0",
+          "object BRACKET", "material bracket:color:128:128:128", "object BRACKET",
+          "material bracket:color:255:0:0", "transform 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"}));
   ASSERT_EQ(scene.objects.size(), 3u);
   EXPECT_EQ(scene.objects[0].arrays["vertices"].floats.size(), 12u);
   // Surfaces 1 and 5 share red, the second raised past the first's three vertices.
@@ -425,17 +428,21 @@ TEST_F(PartGeometry, FiltersLeaveOutWhatTheHostDoesNotShow) {
        {"2", "3", "4"}},
       {"inactive surface", [](tk::Model& m) { m.surfaces[1].inactive = true; }, {"1", "3", "4"}},
       {"feature not active", [](tk::Model& m) { m.features[0].status = 3; }, {}},
-      {"inactive surface of a quilt", [](tk::Model& m) { m.surfaces[3].inactive = true; },
+      {"inactive surface of a quilt",
+       [](tk::Model& m) { m.surfaces[3].inactive = true; },
        {"1", "2", "3"}},
       {"hidden quilt", [](tk::Model& m) { m.quilts[0].hidden = true; }, {"1", "2"}},
       {"hidden quilt feature", [](tk::Model& m) { m.features[1].hidden = true; }, {"1", "2"}},
       {"quilt's layer status 0", [](tk::Model& m) { m.quilts[0].layerStatus = 0; }, {"1", "2"}},
-      {"quilt feature's layer status 0", [](tk::Model& m) { m.features[1].layerStatus = 0; },
+      {"quilt feature's layer status 0",
+       [](tk::Model& m) { m.features[1].layerStatus = 0; },
        {"1", "2"}},
       {"quilt feature of type 1070",
-       [](tk::Model& m) { m.features[1].type = PROTK_FEAT_DATUM_QUILT; }, {"1", "2"}},
+       [](tk::Model& m) { m.features[1].type = PROTK_FEAT_DATUM_QUILT; },
+       {"1", "2"}},
       {"quilt feature not active", [](tk::Model& m) { m.features[1].status = 1; }, {"1", "2"}},
-      {"a layer status other than 0 passes", [](tk::Model& m) { m.quilts[0].layerStatus = 7; },
+      {"a layer status other than 0 passes",
+       [](tk::Model& m) { m.quilts[0].layerStatus = 7; },
        {"1", "2", "3", "4"}},
   };
   for (const Case& c : cases) {
@@ -455,7 +462,8 @@ TEST_F(PartGeometry, QuiltSurfacesComeAfterTheOwnOnesAndASurfaceDeliveredTwiceCo
   tk::Model model = partWithQuilt();
   for (tk::Surface& s : model.surfaces) s.appearance = tk::Appearance{1, 1, 1, 1};
   model.quilts[0].surfaceIds = {4, 3, 4};
-  for (int i = 0; i < 4; ++i) model.surfaces[i].mesh = fan(3 + i, 1);  // surface n has n + 2 vertices
+  for (int i = 0; i < 4; ++i)
+    model.surfaces[i].mesh = fan(3 + i, 1);  // surface n has n + 2 vertices
 
   SurfaceCollection collection;
   collection.owner = addModel(model);
@@ -487,10 +495,12 @@ TEST_F(PartGeometry, GroupHoldsTheAnimationAndTheTransformAndGeometryOnlyWhenAsk
     std::vector<std::string> outline;
     int tessellations, colourQueries;
   } cases[] = {
-      {true, true,
+      {true,
+       true,
        {"group BRACKET_GROUP", "flags 1024", "object BRACKET", "material bracket:color:1:0:0",
         "animation", transform},
-       1, 1},
+       1,
+       1},
       {false, true, {"group BRACKET_GROUP", "animation", transform}, 0, 0},
       {false, false, {"group BRACKET_GROUP", transform}, 0, 0},
   };
@@ -534,7 +544,7 @@ TEST_F(PartGeometry, ModelWithoutVisibleSurfacesWritesNothing) {
     state->animationTracks[topPath(held)] = {Transform{}, Transform{1}};
     state->animationFrameCount = 2;
     soilBuffers();
-    exportPartGeometry(state, held, topPath(held), topPath(held), nullptr, "BRACKET_GROUP",
+    exportPartGeometry(*state, held, topPath(held), topPath(held), nullptr, "BRACKET_GROUP",
                        kIdentityTransform.data(), c.writeGeometry);
     EXPECT_TRUE(buffersEmpty());
     EXPECT_EQ(sceneText(), "");
@@ -587,8 +597,7 @@ TEST_F(PartGeometry, HostFailuresOnlyShrinkTheOutput) {
     if (c.objects) {
       EXPECT_EQ(scene.objects[0].name, c.objectName);
     }
-    EXPECT_TRUE(tk::session().outstanding().empty());
-    EXPECT_TRUE(tk::session().faults().empty());
+    expectCleanSession();
   }
 }
 

@@ -1,12 +1,5 @@
 // The scene-file export as a whole: what it writes before the model, when it writes nothing at
 // all, whether it tells a complete file from a failed one, and a golden file of a small assembly.
-#include "plugin/export/SceneExport.h"
-
-#include "platform/toolkit/toolkit.h"
-#include "tests/export/export_fixture.h"
-#include "tests/export/small_assembly.h"
-#include "tests/golden_file.h"
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +7,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/toolkit/toolkit.h"
+#include "plugin/export/SceneExport.h"
+#include "tests/export/export_fixture.h"
+#include "tests/export/small_assembly.h"
+#include "tests/support/golden_file.h"
 
 namespace {
 
@@ -45,8 +44,12 @@ std::string expectedPreamble(bool includeNURBS, int upAxis, const char* meterSca
          "  \"import_keep_original\" on,\n"
          "  \"import_adjust_environment\" on,\n"
          "  \"import_adjust_camera\" on,\n"
-         "  \"import_up_vector\" " + std::to_string(upAxis) + ",\n"
-         "  \"meter_scale\" " + meterScale + ",\n"
+         "  \"import_up_vector\" " +
+         std::to_string(upAxis) +
+         ",\n"
+         "  \"meter_scale\" " +
+         meterScale +
+         ",\n"
          "  \"ext\" off,\n"
          "}\n";
 }
@@ -155,11 +158,19 @@ TEST_F(SceneExport, StopsOrFailsWithoutAFileWhereNoneCanBeWritten) {
          tk::session().scriptDialog("Vistrel_Animation",
                                     {tk::DialogStep::press("Vistrel_Animation_Cancel")});
        },
-       L"scene.vrz", true, {}},
+       L"scene.vrz",
+       true,
+       {}},
       {"no scene file named", [](PluginState&) {}, L"", true, {}},
-      {"no model open", [](PluginState&) { tk::session().setCurrentModel(nullptr); }, L"scene.vrz",
-       true, {}},
-      {"representation pick cancelled", [](PluginState&) {}, L"scene.vrz", true,
+      {"no model open",
+       [](PluginState&) { tk::session().setCurrentModel(nullptr); },
+       L"scene.vrz",
+       true,
+       {}},
+      {"representation pick cancelled",
+       [](PluginState&) {},
+       L"scene.vrz",
+       true,
        {tk::Simprep{5, L"ONE", 2, {}}, tk::Simprep{6, L"TWO", 2, {}}}},
       {"folder missing", [](PluginState&) {}, L"missing\\scene.vrz", false, {}},
   };
@@ -248,15 +259,17 @@ void openArm() {
   ProMdl linkHeld = tk::session().addModel(link);
   ProMdl base = tk::session().addModel(trianglePart(L"BASE", tk::Appearance{1, 0, 0.6, 0}));
 
-  tk::Model top = assemblyModel(L"ARM", {componentFeature(20, linkHeld, translationMatrix(30, 0, 0)),
-                                         componentFeature(21, base)});
+  tk::Model top = assemblyModel(
+      L"ARM",
+      {componentFeature(20, linkHeld, translationMatrix(30, 0, 0)), componentFeature(21, base)});
   addOwnSurface(top, 1, 1);
   top.views = {{L"FRONT", {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
                {L"TOP", tk::kIdentity}};
   tk::SimprepItem baseHidden;
   baseHidden.path = {21};
   baseHidden.actionType = 3;
-  top.simpreps = {tk::Simprep{5, L"MASTER_LIKE", 2, {}}, tk::Simprep{6, L"NO_BASE", 2, {baseHidden}}};
+  top.simpreps = {tk::Simprep{5, L"MASTER_LIKE", 2, {}},
+                  tk::Simprep{6, L"NO_BASE", 2, {baseHidden}}};
   tk::session().setCurrentModel(tk::session().addModel(top));
 }
 

@@ -1,6 +1,6 @@
 #include "tests/export/small_assembly.h"
 
-#include "plugin/export/ModelTree.h"
+#include "plugin/export/ModelWalk.h"
 #include "plugin/export/SimplifiedRepresentation.h"
 #include "tests/export/export_fixture.h"
 
@@ -50,10 +50,10 @@ ProMdl openSmallAssembly(const std::function<void(tk::Model&)>& change) {
   ProMdl wristHeld = add(wrist);
 
   tk::Matrix turned = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 20, 0, 0, 1};
-  tk::Model top = assemblyModel(L"ARM_ASSY", {componentFeature(11, wristHeld, translationMatrix(0, 0, 50)),
-                                              componentFeature(12, base),
-                                              componentFeature(13, link, turned),
-                                              componentFeature(14, link, translationMatrix(-20, 0, 0))});
+  tk::Model top =
+      assemblyModel(L"ARM_ASSY", {componentFeature(11, wristHeld, translationMatrix(0, 0, 50)),
+                                  componentFeature(12, base), componentFeature(13, link, turned),
+                                  componentFeature(14, link, translationMatrix(-20, 0, 0))});
   addOwnSurface(top, 1, 1);
   top.views = {{L"FRONT", {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}}};
   tk::SimprepItem spareHidden;

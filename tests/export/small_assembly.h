@@ -2,12 +2,12 @@
 // the golden scene (a sub-assembly, three coloured parts, a hidden component, a saved view).
 #pragma once
 
-#include "platform/toolkit/session.h"
-#include "plugin/core/PluginState.h"
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/toolkit/session/session.h"
+#include "plugin/core/PluginState.h"
 
 // One surface of one triangle, made by the feature featureId, coloured when colour is given.
 tk::Surface triangleSurface(int surfaceId, int featureId,
@@ -16,7 +16,8 @@ tk::Surface triangleSurface(int surfaceId, int featureId,
 void addOwnSurface(tk::Model& model, int featureId, int surfaceId,
                    std::optional<tk::Appearance> colour = std::nullopt);
 // A part with one surface.
-tk::Model trianglePart(const std::wstring& name, std::optional<tk::Appearance> colour = std::nullopt);
+tk::Model trianglePart(const std::wstring& name,
+                       std::optional<tk::Appearance> colour = std::nullopt);
 
 // ARM_ASSY, opened in the host's window:
 //   11 WRIST_ASSY, moved 50 along z, with a surface of its own, holding

@@ -1,12 +1,11 @@
-#include "plugin/export/TransformMath.h"
-
 #include "plugin/core/Transform.h"
-#include "tests/export/export_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+
+#include "tests/export/export_fixture.h"
 
 namespace {
 

@@ -1,8 +1,3 @@
-#include "plugin/export/TrimLoops.h"
-
-#include "plugin/export/BsplineCurveData.h"
-#include "tests/export/export_fixture.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -13,6 +8,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "plugin/export/BsplineCurveData.h"
+#include "plugin/export/TrimLoops.h"
+#include "tests/export/export_fixture.h"
 
 namespace {
 
@@ -176,7 +175,10 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
        "AB"},
       // B joins in the first pass, C in the second, only then D.
       {"passes go on while they place curves",
-       {{'A', segment(p0, p1)}, {'D', segment(p3, {5, 5})}, {'C', segment(p2, p3)}, {'B', segment(p1, p2)}},
+       {{'A', segment(p0, p1)},
+        {'D', segment(p3, {5, 5})},
+        {'C', segment(p2, p3)},
+        {'B', segment(p1, p2)}},
        "ABCD"},
       {"the first chained curve that meets decides, also in the middle",
        {{'A', segment(p0, p1)}, {'C', segment(p3, p0)}, {'D', segment(p0, {7, 7})}},
@@ -187,10 +189,18 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
         {'B', segment(p1, p2)},
         {'D', segment({6, 5}, {6, 6})}},
        "AB"},
-      {"u exactly 1e-10 apart", {{'A', segment({-1, 0}, {0, 0})}, {'B', segment({1e-10, 0}, {1, 1})}}, "A"},
-      {"v exactly 1e-10 apart", {{'A', segment({-1, 0}, {0, 0})}, {'B', segment({0, -1e-10}, {1, 1})}}, "A"},
-      {"less than 1e-10 apart", {{'A', segment({-1, 0}, {0, 0})}, {'B', segment({9.9e-11, -9.9e-11}, {1, 1})}}, "AB"},
-      {"a first curve without points starts the chain", {{'E', noPoints}, {'A', segment(p0, p1)}}, "E"},
+      {"u exactly 1e-10 apart",
+       {{'A', segment({-1, 0}, {0, 0})}, {'B', segment({1e-10, 0}, {1, 1})}},
+       "A"},
+      {"v exactly 1e-10 apart",
+       {{'A', segment({-1, 0}, {0, 0})}, {'B', segment({0, -1e-10}, {1, 1})}},
+       "A"},
+      {"less than 1e-10 apart",
+       {{'A', segment({-1, 0}, {0, 0})}, {'B', segment({9.9e-11, -9.9e-11}, {1, 1})}},
+       "AB"},
+      {"a first curve without points starts the chain",
+       {{'E', noPoints}, {'A', segment(p0, p1)}},
+       "E"},
       {"a later curve without points is dropped", {{'A', segment(p0, p1)}, {'E', noPoints}}, "A"},
   };
   for (const Case& c : cases) {
@@ -214,8 +224,8 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
 TEST_F(TrimCurves, OrientationReversesEachCurveInPlaceAgainstTheTraversal) {
   // Four quarter arcs around the origin, counter-clockwise in (u, v): a negative turn count.
   const std::vector<tk::Curve> counterClockwise = {
-      arc({1, 0}, {1, 1}, {0, 1}), arc({0, 1}, {-1, 1}, {-1, 0}),
-      arc({-1, 0}, {-1, -1}, {0, -1}), arc({0, -1}, {1, -1}, {1, 0})};
+      arc({1, 0}, {1, 1}, {0, 1}), arc({0, 1}, {-1, 1}, {-1, 0}), arc({-1, 0}, {-1, -1}, {0, -1}),
+      arc({0, -1}, {1, -1}, {1, 0})};
   std::vector<tk::Curve> clockwise;
   for (auto c = counterClockwise.rbegin(); c != counterClockwise.rend(); ++c)
     clockwise.push_back(runBackwards(*c));
@@ -312,7 +322,8 @@ TEST_F(TrimArrays, EmptyDoubleBuffersGoOutWithCountZero) {
   state->writeTrimArrays();
   const std::vector<SceneArray> arrays = sceneArrays(sceneText());
   ASSERT_EQ(8u, arrays.size());
-  for (size_t i = 4; i < 8; ++i) EXPECT_EQ(std::vector<double>{}, arrays[i].values) << arrays[i].name;
+  for (size_t i = 4; i < 8; ++i)
+    EXPECT_EQ(std::vector<double>{}, arrays[i].values) << arrays[i].name;
 }
 
 TEST_F(TrimArrays, NothingWhileAnIntBufferIsEmpty) {
@@ -321,7 +332,8 @@ TEST_F(TrimArrays, NothingWhileAnIntBufferIsEmpty) {
     reopenScene();
     std::vector<int32_t>* ints[] = {&state->trimNedges, &state->trimInside, &state->edgeOrder,
                                     &state->edgeNknots};
-    for (int i = 0; i < 4; ++i) *ints[i] = i == empty ? std::vector<int32_t>{} : std::vector<int32_t>{1};
+    for (int i = 0; i < 4; ++i)
+      *ints[i] = i == empty ? std::vector<int32_t>{} : std::vector<int32_t>{1};
     state->edgeKnot = {0, 1};
     state->writeTrimArrays();
     EXPECT_EQ("", sceneText());
@@ -333,7 +345,8 @@ TEST_F(TrimArrays, NothingWhileAnIntBufferIsEmpty) {
 constexpr int kVisited = 10;  // the surface whose contours are visited
 
 tk::Edge edge(int id, std::array<int, 2> surfaceIds, std::optional<tk::Curve> side0,
-              std::optional<tk::Curve> side1 = std::nullopt, std::array<int, 2> directions = {0, 0}) {
+              std::optional<tk::Curve> side1 = std::nullopt,
+              std::array<int, 2> directions = {0, 0}) {
   tk::Edge e;
   e.id = id;
   e.surfaceIds = surfaceIds;
@@ -446,13 +459,31 @@ TEST_F(SurfaceTrims, AnEdgeGivesTheCurveOfTheSideThatTrimsTheVisitedSurface) {
       {"the visited surface on side 0", {kVisited, 20}, usual, none, &c0, true, Side0},
       {"the visited surface on side 1", {20, kVisited}, usual, none, &c0, true, Side1},
       {"the visited surface even when not collected", {20, kVisited}, {20}, none, &c0, true, Side1},
-      {"a seam: the visited surface on both sides", {kVisited, kVisited}, usual, none, &c0, true, Side0},
+      {"a seam: the visited surface on both sides",
+       {kVisited, kVisited},
+       usual,
+       none,
+       &c0,
+       true,
+       Side0},
       {"else side 0 when not collected", {30, 31}, usual, none, &c0, true, Side0},
       {"else side 1 when not collected", {20, 30}, usual, none, &c0, true, Side1},
       {"both sides collected", {20, 21}, usual, none, &c0, true, None},
-      {"direction 1 runs the curve backwards", {kVisited, 20}, usual, {1, 0}, &c0, true, Side0Reversed},
+      {"direction 1 runs the curve backwards",
+       {kVisited, 20},
+       usual,
+       {1, 0},
+       &c0,
+       true,
+       Side0Reversed},
       {"direction 1 of side 1", {20, kVisited}, usual, {0, 1}, &c0, true, Side1Reversed},
-      {"the other side's direction does not count", {kVisited, 20}, usual, {0, 1}, &c0, true, Side0},
+      {"the other side's direction does not count",
+       {kVisited, 20},
+       usual,
+       {0, 1},
+       &c0,
+       true,
+       Side0},
       {"direction -1 as the host gives it", {kVisited, 20}, usual, {-1, 0}, &c0, true, Side0},
       {"a side without a curve", {kVisited, 20}, usual, none, nullptr, true, None},
       {"a curve of another kind", {kVisited, 20}, usual, none, &otherKind, true, None},
@@ -545,18 +576,44 @@ TEST_F(SurfaceTrims, AContourBecomesOneChainedOrientedLoop) {
   };
   const Case cases[] = {
       // 2 starts, 1 goes before it, 4 before 1, 3 before 4.
-      {"outer, counter-clockwise, visited out of order", 1, &ccw, {2, 1, 4, 3}, {},
-       {ccw[2], ccw[3], ccw[0], ccw[1]}, 1},
+      {"outer, counter-clockwise, visited out of order",
+       1,
+       &ccw,
+       {2, 1, 4, 3},
+       {},
+       {ccw[2], ccw[3], ccw[0], ccw[1]},
+       1},
       // A closed loop visited in order: the last edge meets the first curve's first point and
       // goes in front of it.
-      {"direction-1 edges come back the right way", 1, &ccw, {1, 2, 3, 4}, {2, 3},
-       {ccw[3], ccw[0], ccw[1], ccw[2]}, 1},
-      {"outer, clockwise: every curve reversed in its place", 1, &cw, {1, 2, 3, 4}, {},
-       {ccw[0], ccw[3], ccw[2], ccw[1]}, 1},
+      {"direction-1 edges come back the right way",
+       1,
+       &ccw,
+       {1, 2, 3, 4},
+       {2, 3},
+       {ccw[3], ccw[0], ccw[1], ccw[2]},
+       1},
+      {"outer, clockwise: every curve reversed in its place",
+       1,
+       &cw,
+       {1, 2, 3, 4},
+       {},
+       {ccw[0], ccw[3], ccw[2], ccw[1]},
+       1},
       {"inner, clockwise, stays", -1, &cw, {3, 4, 1, 2}, {}, {cw[1], cw[2], cw[3], cw[0]}, 0},
-      {"inner, counter-clockwise: reversed", -1, &ccw, {1, 2, 3, 4}, {},
-       {backwards(ccw[3]), backwards(ccw[0]), backwards(ccw[1]), backwards(ccw[2])}, 0},
-      {"traversal 0: never reversed, inside 1", 0, &cw, {1, 2, 3, 4}, {}, {cw[3], cw[0], cw[1], cw[2]}, 1},
+      {"inner, counter-clockwise: reversed",
+       -1,
+       &ccw,
+       {1, 2, 3, 4},
+       {},
+       {backwards(ccw[3]), backwards(ccw[0]), backwards(ccw[1]), backwards(ccw[2])},
+       0},
+      {"traversal 0: never reversed, inside 1",
+       0,
+       &cw,
+       {1, 2, 3, 4},
+       {},
+       {cw[3], cw[0], cw[1], cw[2]},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -604,7 +661,8 @@ TEST_F(SurfaceTrims, KnotsAndWeightsOfOneCurve) {
     TrimBuffers expected;
   };
   const Case cases[] = {
-      {"weights as given, extremes of unsorted knots", weighted,
+      {"weights as given, extremes of unsorted knots",
+       weighted,
        {{1}, {1}, {2}, {4}, {-1}, {4}, {-1, 4, 2, 3}, {0.25, 0.5, 2, 0.75, 1, 3}}},
       {"all knots equal", flat, {{1}, {1}, {2}, {3}, {2}, {2}, {2, 2, 2}, {0, 0, 1, 1, 0, 1}}},
       {"no knots", noKnots, {{1}, {1}, {2}, {0}, {big}, {-big}, {}, {0, 0, 1, 1, 0, 1}}},
@@ -639,9 +697,9 @@ TEST_F(SurfaceTrims, LoopsFollowTheContoursAndEmptyLoopsKeepTheirEntries) {
   visitContours();
   state->writeTrimArrays();
   const std::vector<SceneArray> expected = {
-      {"trim_nedges", 'i', {0, 1, 0}}, {"trim_inside", 'i', {0, 1, 1}},
-      {"edge_order", 'i', {2}},        {"edge_nknots", 'i', {4}},
-      {"edge_min", 'r', {0}},          {"edge_max", 'r', {1}},
+      {"trim_nedges", 'i', {0, 1, 0}},  {"trim_inside", 'i', {0, 1, 1}},
+      {"edge_order", 'i', {2}},         {"edge_nknots", 'i', {4}},
+      {"edge_min", 'r', {0}},           {"edge_max", 'r', {1}},
       {"edge_knot", 'r', {0, 0, 1, 1}}, {"edge_uvw", 'r', {0, 0, 1, 1, 0, 1}},
   };
   EXPECT_EQ(expected, sceneArrays(sceneText()));

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 
 #include "platform/live/instance_folder.h"
 #include "scene/orvLive_library.h"
+#include "tests/support/temporary_directory.h"
 
 extern char** environ;
 
@@ -110,12 +112,12 @@ class Renderer {
 class TestFolder : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vistrel-live-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<TemporaryDirectory>("vistrel-live");
+    dir_ = folder_->path().string();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { folder_.reset(); }
 
+  std::unique_ptr<TemporaryDirectory> folder_;
   std::string dir_;
 };
 

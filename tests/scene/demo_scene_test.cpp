@@ -2,8 +2,8 @@
 #include <string>
 
 #include "examples/demo_scene_content.h"
-#include "scene_test_support.h"
-#include "tests/golden_file.h"
+#include "tests/scene/scene_test_support.h"
+#include "tests/support/golden_file.h"
 
 namespace {
 

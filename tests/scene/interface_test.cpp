@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 
@@ -29,24 +29,26 @@ ptrdiff_t slotOf(F f) {
 
 TEST(Interface, OperationsStandInTheirSlots) {
   const std::vector<std::pair<const char*, ptrdiff_t>> slots = {
-      SLOT(reserved_1), SLOT(render), SLOT(connect), SLOT(end_live), SLOT(reserved_5),
-      SLOT(transform), SLOT(scale), SLOT(rotate), SLOT(translate), SLOT(motion),
-      SLOT(begin_group), SLOT(end_group), SLOT(begin_frame), SLOT(end_frame), SLOT(begin_matrix),
-      SLOT(end_matrix), SLOT(reserved_17), SLOT(begin_options), SLOT(end_options),
-      SLOT(begin_camera), SLOT(end_camera), SLOT(modify_camera), SLOT(begin_image), SLOT(end_image),
-      SLOT(begin_output), SLOT(end_output), SLOT(begin_object), SLOT(end_object),
-      SLOT(set_object_flags), SLOT(reserved_30), SLOT(modify_object), SLOT(reserved_32),
-      SLOT(begin_light), SLOT(modify_light), SLOT(end_light), SLOT(global_photons),
-      SLOT(caustic_photons), SLOT(volume_photons), SLOT(define_geometry), SLOT(begin_geometry),
-      SLOT(end_geometry), SLOT(reserved_42), SLOT(begin_accel), SLOT(end_accel), SLOT(reserved_45),
-      SLOT(reserved_46), SLOT(write_instance), SLOT(begin_animation), SLOT(end_animation),
-      SLOT(begin_material), SLOT(use_material), SLOT(end_material), SLOT(material_shader),
-      SLOT(modify_material), SLOT(begin_shader), SLOT(end_shader), SLOT(reserved_57),
-      SLOT(shader_buffer), SLOT(push_buffer), SLOT(pop_buffer), SLOT(begin_load), SLOT(end_load),
-      SLOT(write_attribute), SLOT(print_text), SLOT(set_mode), SLOT(reserved_66),
-      SLOT(write_progress), SLOT(write_icon), SLOT(binary_param), SLOT(set_id), SLOT(set_flags),
-      SLOT(set_param), SLOT(shader_param), SLOT(array_element), SLOT(reserved_75),
-      SLOT(begin_array), SLOT(end_array), SLOT(reserved_78)};
+      SLOT(reserved_1),       SLOT(render),          SLOT(connect),         SLOT(end_live),
+      SLOT(reserved_5),       SLOT(transform),       SLOT(scale),           SLOT(rotate),
+      SLOT(translate),        SLOT(motion),          SLOT(begin_group),     SLOT(end_group),
+      SLOT(begin_frame),      SLOT(end_frame),       SLOT(begin_matrix),    SLOT(end_matrix),
+      SLOT(reserved_17),      SLOT(begin_options),   SLOT(end_options),     SLOT(begin_camera),
+      SLOT(end_camera),       SLOT(modify_camera),   SLOT(begin_image),     SLOT(end_image),
+      SLOT(begin_output),     SLOT(end_output),      SLOT(begin_object),    SLOT(end_object),
+      SLOT(set_object_flags), SLOT(reserved_30),     SLOT(modify_object),   SLOT(reserved_32),
+      SLOT(begin_light),      SLOT(modify_light),    SLOT(end_light),       SLOT(global_photons),
+      SLOT(caustic_photons),  SLOT(volume_photons),  SLOT(define_geometry), SLOT(begin_geometry),
+      SLOT(end_geometry),     SLOT(reserved_42),     SLOT(begin_accel),     SLOT(end_accel),
+      SLOT(reserved_45),      SLOT(reserved_46),     SLOT(write_instance),  SLOT(begin_animation),
+      SLOT(end_animation),    SLOT(begin_material),  SLOT(use_material),    SLOT(end_material),
+      SLOT(material_shader),  SLOT(modify_material), SLOT(begin_shader),    SLOT(end_shader),
+      SLOT(reserved_57),      SLOT(shader_buffer),   SLOT(push_buffer),     SLOT(pop_buffer),
+      SLOT(begin_load),       SLOT(end_load),        SLOT(write_attribute), SLOT(print_text),
+      SLOT(set_mode),         SLOT(reserved_66),     SLOT(write_progress),  SLOT(write_icon),
+      SLOT(binary_param),     SLOT(set_id),          SLOT(set_flags),       SLOT(set_param),
+      SLOT(shader_param),     SLOT(array_element),   SLOT(reserved_75),     SLOT(begin_array),
+      SLOT(end_array),        SLOT(reserved_78)};
   ASSERT_EQ(slots.size(), 78u);
   for (size_t i = 0; i < slots.size(); ++i)
     EXPECT_EQ(slots[i].second, static_cast<ptrdiff_t>(i + 1)) << slots[i].first;

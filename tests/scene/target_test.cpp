@@ -2,8 +2,8 @@
 #include <string>
 
 #include "scene/orvScene_target.h"
-#include "scene_test_support.h"
-#include "tests/scene/camera_block.h"
+#include "tests/scene/scene_test_support.h"
+#include "tests/support/camera_block.h"
 
 namespace {
 

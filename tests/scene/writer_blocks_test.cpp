@@ -2,7 +2,7 @@
 // lines, sections and their refusals, geometry definitions, animation heads, material shaders.
 #include <string>
 
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "set transform 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n"},
         WriterCase{"TransformNarrowsToFloat",
                    [](WriterProbe& w) {
-                     const double m[16] = {0.1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 12.3456789, 0, 0, 1};
+                     const double m[16] = {0.1, 0, 0, 0, 0,          1, 0, 0,
+                                           0,   0, 1, 0, 12.3456789, 0, 0, 1};
                      w.transform(m, false);
                    },
                    "  transform 0.1 0 0 0 0 1 0 0 0 0 1 0 12.3457 0 0 1\n", false, 2},
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                      w.rotate(&x, &y, &z);
                      w.translate(&x, &y, &z);
                    },
-                   "  scale 1.5 -2 1e-09\n  rotate 1.5 -2 1e-09\n  translate 1.5 -2 1e-09\n", false, 2},
+                   "  scale 1.5 -2 1e-09\n  rotate 1.5 -2 1e-09\n  translate 1.5 -2 1e-09\n", false,
+                   2},
         WriterCase{"Motion", [](WriterProbe& w) { w.motion(identity, 0.5f); },
                    "motion 0.5 {\n  transform 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  \n}\n"},
         WriterCase{"Photons",
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"BinaryParamEmpty", [](WriterProbe& w) { w.binary_param("b", nullptr, 0); },
                    "b bX\n"},
         WriterCase{"Id", [](WriterProbe& w) { w.set_id(4294967295u); }, "id 4294967295\n"},
-        WriterCase{"Flags", [](WriterProbe& w) { w.set_flags(32768); }, "  flags 32768\n", false, 2},
+        WriterCase{"Flags", [](WriterProbe& w) { w.set_flags(32768); }, "  flags 32768\n", false,
+                   2},
         shaderKind("MaterialShaderSurface", 0, "  surface "),
         shaderKind("MaterialShaderShadow", 1, "  shadow "),
         shaderKind("MaterialShaderVolume", 2, "  volume "),
@@ -152,15 +155,16 @@ INSTANTIATE_TEST_SUITE_P(
                      w.end_object();
                    },
                    "\nobject \"o\" {\n  caustics trace off\n  invisible on\n}\n"},
-        WriterCase{"ObjectFlagLinesInOrder",
-                   [](WriterProbe& w) {
-                     w.begin_object("o", true);
-                     w.set_object_flags(0xFFFFFFFF, false);
-                     w.set_object_flags(0x4000 | 0x1000, true);
-                     w.end_object();
-                   },
-                   "\nobject \"o\" {\n  caustics store off\n  caustics trace off\n  ambient store off\n"
-                   "  ambient trace off\n  invisible on\n}\n"},
+        WriterCase{
+            "ObjectFlagLinesInOrder",
+            [](WriterProbe& w) {
+              w.begin_object("o", true);
+              w.set_object_flags(0xFFFFFFFF, false);
+              w.set_object_flags(0x4000 | 0x1000, true);
+              w.end_object();
+            },
+            "\nobject \"o\" {\n  caustics store off\n  caustics trace off\n  ambient store off\n"
+            "  ambient trace off\n  invisible on\n}\n"},
         WriterCase{"BeginObjectResetsFlags",
                    [](WriterProbe& w) {
                      w.set_object_flags(0xF00, false);
@@ -233,14 +237,15 @@ INSTANTIATE_TEST_SUITE_P(
                      w.end_geometry();
                    },
                    "#define geometry \"g1\" \"t\" {\n}\ngeometry \"t\" {\n}\n"},
-        WriterCase{"AnimationHeadAtIndentationFour",
-                   [](WriterProbe& w) {
-                     EXPECT_TRUE(w.begin_animation("fbx_animation", "bracket"));
-                     intParam(w, "start_time", 0);
-                     EXPECT_FALSE(w.end_animation());
-                   },
-                   "    animation \"fbx_animation\"     \"bracket\" {\n      \"start_time\" 0,\n    }\n",
-                   false, 4, true},
+        WriterCase{
+            "AnimationHeadAtIndentationFour",
+            [](WriterProbe& w) {
+              EXPECT_TRUE(w.begin_animation("fbx_animation", "bracket"));
+              intParam(w, "start_time", 0);
+              EXPECT_FALSE(w.end_animation());
+            },
+            "    animation \"fbx_animation\"     \"bracket\" {\n      \"start_time\" 0,\n    }\n",
+            false, 4, true},
         WriterCase{"AnimationRestoresBareNames",
                    [](WriterProbe& w) {
                      w.begin_animation("a", "b");
@@ -264,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(w.modify_light("l"));
                      w.end_light();
                    },
-                   "\n  light \"l\" {\n    n 1\n  }\n  #modify light \"l\" {\n  }\n", false, 2, true},
+                   "\n  light \"l\" {\n    n 1\n  }\n  #modify light \"l\" {\n  }\n", false, 2,
+                   true},
         WriterCase{"Material",
                    [](WriterProbe& w) {
                      EXPECT_TRUE(w.begin_material("m", true));
@@ -279,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(w.modify_material("m"));
                      w.end_material();
                    },
-                   "  \n  #define   material \"m\" {\n  }\n  #modify material \"m\" {\n  }\n", false, 2},
+                   "  \n  #define   material \"m\" {\n  }\n  #modify material \"m\" {\n  }\n",
+                   false, 2},
         WriterCase{"Load",
                    [](WriterProbe& w) {
                      EXPECT_TRUE(w.begin_load("orvrtopt.so"));
@@ -308,90 +315,89 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, BlockCases,
-    testing::Values(
-        WriterCase{"Options",
-                   [](WriterProbe& w) {
-                     EXPECT_TRUE(w.begin_options());
-                     intParam(w, "n", 1);
-                     w.end_options();
-                     intParam(w, "n", 2);
-                   },
-                   "\noptions {\n  n 1\n}\n\"n\" 2,\n"},
-        WriterCase{"Image",
-                   [](WriterProbe& w) {
-                     EXPECT_TRUE(w.begin_image());
-                     w.end_image();
-                   },
-                   "  \n  image {\n  }\n", false, 2},
-        WriterCase{"UnnamedCamera",
-                   [](WriterProbe& w) {
-                     EXPECT_TRUE(w.begin_camera(nullptr));
-                     w.end_camera();
-                   },
-                   "\ncamera {\n}\n"},
-        WriterCase{"NamedCameraAtIndentation",
-                   [](WriterProbe& w) {
-                     EXPECT_TRUE(w.begin_camera("c"));
-                     intParam(w, "n", 1);
-                     w.end_camera();
-                   },
-                   "  \n  camera \"c\" {\n    n 1\n  }\n", false, 2},
-        WriterCase{"SectionEndSetsQuotedNamesWhateverBefore",
-                   [](WriterProbe& w) {
-                     w.begin_camera(nullptr);
-                     w.end_camera();
-                     intParam(w, "n", 1);
-                   },
-                   "\ncamera {\n}\n\"n\" 1,\n", false, 0, true},
-        WriterCase{"CameraRefusedInsideAnObject",
-                   [](WriterProbe& w) {
-                     w.begin_object("o", true);
-                     EXPECT_FALSE(w.begin_camera("c"));
-                     EXPECT_EQ(w.section, orvScene_api_file::SECTION_OBJECT);
-                     w.end_camera();
-                     EXPECT_EQ(w.section, orvScene_api_file::SECTION_NONE);
-                     w.set_flags(5);
-                     w.end_object();
-                   },
-                   "\nobject \"o\" {\n  flags 5\n}\n"},
-        WriterCase{"CameraRefusedWhileOptionsOpen",
-                   [](WriterProbe& w) {
-                     w.begin_options();
-                     EXPECT_FALSE(w.begin_camera(nullptr));
-                     EXPECT_FALSE(w.begin_image());
-                     EXPECT_FALSE(w.begin_options());
-                     w.end_options();
-                   },
-                   "\noptions {\n}\n"},
-        WriterCase{"OtherSectionEndWritesNoBrace",
-                   [](WriterProbe& w) {
-                     w.begin_options();
-                     w.end_camera();
-                     EXPECT_EQ(w.indent, 2);
-                     EXPECT_FALSE(w.keywordSyntax);
-                   },
-                   "\noptions {\n"},
-        WriterCase{"ModifyCamera",
-                   [](WriterProbe& w) {
-                     EXPECT_TRUE(w.modify_camera("c"));
-                     w.end_camera();
-                   },
-                   "#modify \ncamera \"c\" {\n}\n"},
-        WriterCase{"ModifyCameraRefused",
-                   [](WriterProbe& w) {
-                     w.begin_object("o", true);
-                     EXPECT_FALSE(w.modify_camera("c"));
-                     w.set_flags(1);
-                   },
-                   "\nobject \"o\" {\n  #modify "},
-        WriterCase{"SectionBeginEndsCapture",
-                   [](WriterProbe& w) {
-                     w.begin_shader(nullptr, "t");
-                     EXPECT_TRUE(w.begin_options());
-                     EXPECT_FALSE(w.capture);
-                     w.end_options();
-                   },
-                   "  \n  options {\n  }\n"}),
+    testing::Values(WriterCase{"Options",
+                               [](WriterProbe& w) {
+                                 EXPECT_TRUE(w.begin_options());
+                                 intParam(w, "n", 1);
+                                 w.end_options();
+                                 intParam(w, "n", 2);
+                               },
+                               "\noptions {\n  n 1\n}\n\"n\" 2,\n"},
+                    WriterCase{"Image",
+                               [](WriterProbe& w) {
+                                 EXPECT_TRUE(w.begin_image());
+                                 w.end_image();
+                               },
+                               "  \n  image {\n  }\n", false, 2},
+                    WriterCase{"UnnamedCamera",
+                               [](WriterProbe& w) {
+                                 EXPECT_TRUE(w.begin_camera(nullptr));
+                                 w.end_camera();
+                               },
+                               "\ncamera {\n}\n"},
+                    WriterCase{"NamedCameraAtIndentation",
+                               [](WriterProbe& w) {
+                                 EXPECT_TRUE(w.begin_camera("c"));
+                                 intParam(w, "n", 1);
+                                 w.end_camera();
+                               },
+                               "  \n  camera \"c\" {\n    n 1\n  }\n", false, 2},
+                    WriterCase{"SectionEndSetsQuotedNamesWhateverBefore",
+                               [](WriterProbe& w) {
+                                 w.begin_camera(nullptr);
+                                 w.end_camera();
+                                 intParam(w, "n", 1);
+                               },
+                               "\ncamera {\n}\n\"n\" 1,\n", false, 0, true},
+                    WriterCase{"CameraRefusedInsideAnObject",
+                               [](WriterProbe& w) {
+                                 w.begin_object("o", true);
+                                 EXPECT_FALSE(w.begin_camera("c"));
+                                 EXPECT_EQ(w.section, orvScene_api_file::SECTION_OBJECT);
+                                 w.end_camera();
+                                 EXPECT_EQ(w.section, orvScene_api_file::SECTION_NONE);
+                                 w.set_flags(5);
+                                 w.end_object();
+                               },
+                               "\nobject \"o\" {\n  flags 5\n}\n"},
+                    WriterCase{"CameraRefusedWhileOptionsOpen",
+                               [](WriterProbe& w) {
+                                 w.begin_options();
+                                 EXPECT_FALSE(w.begin_camera(nullptr));
+                                 EXPECT_FALSE(w.begin_image());
+                                 EXPECT_FALSE(w.begin_options());
+                                 w.end_options();
+                               },
+                               "\noptions {\n}\n"},
+                    WriterCase{"OtherSectionEndWritesNoBrace",
+                               [](WriterProbe& w) {
+                                 w.begin_options();
+                                 w.end_camera();
+                                 EXPECT_EQ(w.indent, 2);
+                                 EXPECT_FALSE(w.keywordSyntax);
+                               },
+                               "\noptions {\n"},
+                    WriterCase{"ModifyCamera",
+                               [](WriterProbe& w) {
+                                 EXPECT_TRUE(w.modify_camera("c"));
+                                 w.end_camera();
+                               },
+                               "#modify \ncamera \"c\" {\n}\n"},
+                    WriterCase{"ModifyCameraRefused",
+                               [](WriterProbe& w) {
+                                 w.begin_object("o", true);
+                                 EXPECT_FALSE(w.modify_camera("c"));
+                                 w.set_flags(1);
+                               },
+                               "\nobject \"o\" {\n  #modify "},
+                    WriterCase{"SectionBeginEndsCapture",
+                               [](WriterProbe& w) {
+                                 w.begin_shader(nullptr, "t");
+                                 EXPECT_TRUE(w.begin_options());
+                                 EXPECT_FALSE(w.capture);
+                                 w.end_options();
+                               },
+                               "  \n  options {\n  }\n"}),
     caseName);
 
 // A writer whose begin_camera is overridden: modify_camera reaches the override.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_test_support.h"
+#include "tests/scene/scene_test_support.h"
 
 namespace {
 
@@ -29,13 +29,27 @@ std::function<void(WriterProbe&)> paramPtr(const char* name, uint32_t type, cons
   return [=](WriterProbe& w) { EXPECT_TRUE(w.set_param(name, code(type), value)); };
 }
 
-struct F3 { float v[3]; };
-struct F4 { float v[4]; };
-struct F2 { float v[2]; };
-struct D3 { double v[3]; };
-struct I2 { int32_t v[2]; };
-struct I3 { int32_t v[3]; };
-struct I4 { int32_t v[4]; };
+struct F3 {
+  float v[3];
+};
+struct F4 {
+  float v[4];
+};
+struct F2 {
+  float v[2];
+};
+struct D3 {
+  double v[3];
+};
+struct I2 {
+  int32_t v[2];
+};
+struct I3 {
+  int32_t v[3];
+};
+struct I4 {
+  int32_t v[4];
+};
 
 const float nan_f = std::numeric_limits<float>::quiet_NaN();
 const float inf_f = std::numeric_limits<float>::infinity();
@@ -61,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"Double", param("d", PT_DOUBLE, 0.5), "\"d\" 0.5000000000000000,\n"},
         WriterCase{"DoubleHasNoBound", param("d", PT_DOUBLE, 1e10),
                    "\"d\" 10000000000.0000000000000000,\n"},
-        WriterCase{"Double3", param("p", PT_DOUBLE3, D3{{0, 0.25, 2000}}), "p 0 0.25 2000\n", false, 0,
-                   true},
+        WriterCase{"Double3", param("p", PT_DOUBLE3, D3{{0, 0.25, 2000}}), "p 0 0.25 2000\n", false,
+                   0, true},
         WriterCase{"Float3", param("c", PT_FLOAT3, F3{{1, 0.5f, 0.25f}}), "\"c\" 1 0.5 0.25,\n"},
         WriterCase{"Float4", param("c", PT_FLOAT4, F4{{1, 2, 3, 4}}), "\"c\" 1 2 3 4,\n"},
         WriterCase{"Float4AltLikeFloat4", param("c", PT_FLOAT4_ALT, F4{{1, 2, 3, 4}}),
@@ -95,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"CodeNineteenWritesNoValue", param("x", 19, 1), "\"x\" ,\n"},
         WriterCase{"CodeWithHighBitsWritesNoValue", param("x", 0x10003, 1.0f), "\"x\" ,\n"},
         WriterCase{"NullShaderRefWritesNoShaderText",
-                   param("s", PT_SHADER_REF, static_cast<orvScene_buffer*>(nullptr)), "s \n", false, 0,
-                   true}),
+                   param("s", PT_SHADER_REF, static_cast<orvScene_buffer*>(nullptr)), "s \n", false,
+                   0, true}),
     caseName);
 
 // ---- arrays -----------------------------------------------------------------------------------
@@ -106,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 template <typename T>
 std::function<void(WriterProbe&)> array(uint32_t type, std::vector<T> numbers) {
   const uint32_t base = type & 0x7FFF;
-  const size_t perElement = base == PT_FLOAT3 || base == PT_DOUBLE3 ? 3 : base == PT_MATRIX ? 16 : 1;
+  const size_t perElement = base == PT_FLOAT3 || base == PT_DOUBLE3 ? 3
+                            : base == PT_MATRIX                     ? 16
+                                                                    : 1;
   return [=](WriterProbe& w) {
     orvParamArray a{numbers.data(), static_cast<uint32_t>(numbers.size() / perElement)};
     EXPECT_TRUE(w.set_param("a", code(type), &a));
@@ -140,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     Arrays, ArrayCases,
     testing::Values(
         WriterCase{"IntText", array(0x8006, threeInts), "\"a\" [ 1,-2,3 ] ,\n"},
-        WriterCase{"IntTextBareName", array(0x8006, threeInts), "  a [ 1,-2,3 ] \n", false, 2, true},
+        WriterCase{"IntTextBareName", array(0x8006, threeInts), "  a [ 1,-2,3 ] \n", false, 2,
+                   true},
         WriterCase{"TenIntsBreakAfterTheNinth", array(0x8006, upTo(10)),
                    "  \"a\" [ 0,1,2,3,4,5,6,7,8,\n  9 ] ,\n", false, 2},
         WriterCase{"NineIntsBreakBeforeTheBracket", array(0x8006, upTo(9)),
@@ -148,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"EighteenIntsEightPerFurtherLine", array(0x8006, upTo(18)),
                    "\"a\" [ 0,1,2,3,4,5,6,7,8,\n9,10,11,12,13,14,15,16,\n17 ] ,\n"},
         WriterCase{"EmptyText", array(0x8006, std::vector<int32_t>{}), "\"a\" [ ] ,\n"},
-        WriterCase{"BoolAsOneAndZero", array(0x8007, std::vector<int32_t>{5, 0}), "\"a\" [ 1,0 ] ,\n",
-                   true},
+        WriterCase{"BoolAsOneAndZero", array(0x8007, std::vector<int32_t>{5, 0}),
+                   "\"a\" [ 1,0 ] ,\n", true},
         WriterCase{"Float3Text", array(0x8001, twoTriples), "\"a\" [ 1 2 3,4 5 6 ] ,\n"},
         WriterCase{"FloatTextWithBound",
                    array(0x8003, std::vector<float>{0.5f, nan_f, FLT_MAX, -inf_f}),
@@ -163,20 +180,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"a\" [ 1 2 3,4 5 6 ] ,\n", true},
         WriterCase{"StringsEndTheirLines", array(0x800A, twoStrings),
                    "  \"a\" [ \"a\",\n\"b\" \n] ,\n", true, 2},
-        WriterCase{"StringRefsLikeStrings", array(0x800D, twoStrings), "\"a\" [ \"a\",\n\"b\" \n] ,\n"},
-        WriterCase{"NinthStringCarriesTheIndentationBeforeItsLineFeed",
-                   array(0x800A, std::vector<const char*>{"0", "1", "2", "3", "4", "5", "6", "7", "8",
-                                                          "9\n"}),
-                   "  a [ \"0\",\n\"1\",\n\"2\",\n\"3\",\n\"4\",\n\"5\",\n\"6\",\n\"7\",\n\"8\",  \n"
-                   "xX390a \n] \n",
-                   false, 2, true},
-        WriterCase{"MatricesOnLinesOfTheirOwn",
-                   array(0x8009, twoIdentities()),
+        WriterCase{"StringRefsLikeStrings", array(0x800D, twoStrings),
+                   "\"a\" [ \"a\",\n\"b\" \n] ,\n"},
+        WriterCase{
+            "NinthStringCarriesTheIndentationBeforeItsLineFeed",
+            array(0x800A,
+                  std::vector<const char*>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9\n"}),
+            "  a [ \"0\",\n\"1\",\n\"2\",\n\"3\",\n\"4\",\n\"5\",\n\"6\",\n\"7\",\n\"8\",  \n"
+            "xX390a \n] \n",
+            false, 2, true},
+        WriterCase{"MatricesOnLinesOfTheirOwn", array(0x8009, twoIdentities()),
                    "  \"a\" [   " + matrixLine(",\n") + "  " + matrixLine("\n") + "] ,\n", true, 2},
-        WriterCase{"MatrixElementsAreDoubles",
-                   array(0x8009, std::vector<double>{1e-50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                     1}),
-                   "\"a\" [ 1e-50 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 \n] ,\n"},
+        WriterCase{
+            "MatrixElementsAreDoubles",
+            array(0x8009, std::vector<double>{1e-50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
+            "\"a\" [ 1e-50 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 \n] ,\n"},
         WriterCase{"Float4ArrayWritesNothing", array(0x8002, twoTriples), "\"a\" ,\n"},
         WriterCase{"ShaderRefArrayWritesNothing", array(0x800B, threeInts), "\"a\" ,\n"},
         WriterCase{"BaseZeroArrayWritesNothing", array(0x8000, threeInts), "\"a\" ,\n"},
@@ -188,17 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"Float3Binary", array(0x8001, twoTriples),
                    "\"a\" [ " + blockHead('c', 6) + memoryOf(twoTriples.data(), 6) + "] ,\n", true},
         WriterCase{"Float3BinaryHeadBytes", array(0x8001, twoTriples),
-                   "\"a\" [ " + bytes({1, 2, 3, 0x63, 6, 0, 0, 0}) + memoryOf(twoTriples.data(), 6) +
-                       "] ,\n",
+                   "\"a\" [ " + bytes({1, 2, 3, 0x63, 6, 0, 0, 0}) +
+                       memoryOf(twoTriples.data(), 6) + "] ,\n",
                    true},
         WriterCase{"FloatBinary", array(0x8003, threeFloats),
-                   "\"a\" [ " + blockHead('f', 3) + memoryOf(threeFloats.data(), 3) + "] ,\n", true},
+                   "\"a\" [ " + blockHead('f', 3) + memoryOf(threeFloats.data(), 3) + "] ,\n",
+                   true},
         WriterCase{"DoubleBinary", array(0x8004, twoDoubles),
-                   "\"a\" [ " + bytes({1, 2, 3, 0x72, 2, 0, 0, 0}) + memoryOf(twoDoubles.data(), 2) +
-                       "] ,\n",
+                   "\"a\" [ " + bytes({1, 2, 3, 0x72, 2, 0, 0, 0}) +
+                       memoryOf(twoDoubles.data(), 2) + "] ,\n",
                    true},
         WriterCase{"IntBinaryBareName", array(0x8006, threeInts),
-                   "  a [ " + blockHead('i', 3) + memoryOf(threeInts.data(), 3) + "] \n", true, 2, true},
+                   "  a [ " + blockHead('i', 3) + memoryOf(threeInts.data(), 3) + "] \n", true, 2,
+                   true},
         WriterCase{"EmptyBinary", array(0x8006, std::vector<int32_t>{}),
                    "\"a\" [ " + blockHead('i', 0) + "] ,\n", true}),
     caseName);
@@ -220,8 +240,8 @@ TEST(Arrays, BinaryArrayInsideAnAnonymousShaderMakesItBinary) {
   scene->end_shader(true);
   orvScene_buffer* b = scene->shader_buffer();
   EXPECT_EQ(b->binary, 1);
-  EXPECT_EQ(contentOf(b), "\"t\" {\n  \"p\" [ " + blockHead('c', 6) + memoryOf(twoTriples.data(), 6) +
-                              "] ,\n}");
+  EXPECT_EQ(contentOf(b),
+            "\"t\" {\n  \"p\" [ " + blockHead('c', 6) + memoryOf(twoTriples.data(), 6) + "] ,\n}");
   EXPECT_EQ(scene.text(), "");
 }
 
@@ -234,7 +254,8 @@ TEST(StreamedArray, BinaryIntsFollowTheHead) {
   const int32_t values[3] = {0, 40, 80};
   for (int32_t v : values) scene->array_element(PT_INT, &v);
   scene->end_array();
-  EXPECT_EQ(scene.text(), "  \"timestamps\" [\n    " + blockHead('i', 3) + memoryOf(values, 3) + " ],\n");
+  EXPECT_EQ(scene.text(),
+            "  \"timestamps\" [\n    " + blockHead('i', 3) + memoryOf(values, 3) + " ],\n");
   EXPECT_EQ(scene->indent, 2);
 }
 
@@ -248,8 +269,8 @@ TEST(StreamedArray, BinaryFloat3AndFloatCollectWords) {
   scene->array_element(PT_FLOAT, threeFloats.data());
   scene->end_array();
   EXPECT_EQ(scene.text(), "\"p\" [\n  " + blockHead('c', 6) + memoryOf(twoTriples.data(), 6) +
-                              " ],\n\"f\" [\n  " + blockHead('f', 1) + memoryOf(threeFloats.data(), 1) +
-                              " ],\n");
+                              " ],\n\"f\" [\n  " + blockHead('f', 1) +
+                              memoryOf(threeFloats.data(), 1) + " ],\n");
 }
 
 TEST(StreamedArray, TextIntsSixToALine) {
@@ -315,7 +336,8 @@ TEST(StreamedArray, LastLetterNamesTheBlock) {
   scene->array_element(PT_INT, &i);
   scene->array_element(PT_FLOAT, &f);
   scene->end_array();
-  EXPECT_EQ(scene.text(), "\"a\" [\n  " + blockHead('f', 2) + memoryOf(&i, 1) + memoryOf(&f, 1) + " ],\n");
+  EXPECT_EQ(scene.text(),
+            "\"a\" [\n  " + blockHead('f', 2) + memoryOf(&i, 1) + memoryOf(&f, 1) + " ],\n");
 }
 
 TEST(StreamedArray, EmptyArray) {
@@ -352,8 +374,8 @@ TEST(StreamedArray, NestedBeginArrayDropsTheOuterWords) {
   scene->array_element(PT_INT, &b);
   scene->end_array();
   scene->end_array();
-  EXPECT_EQ(scene.text(), "\"outer\" [\n    \"inner\" [\n    " + blockHead('i', 1) + memoryOf(&b, 1) +
-                              " ],\n ],\n");
+  EXPECT_EQ(scene.text(), "\"outer\" [\n    \"inner\" [\n    " + blockHead('i', 1) +
+                              memoryOf(&b, 1) + " ],\n ],\n");
 }
 
 TEST(StreamedArray, HexNameHead) {

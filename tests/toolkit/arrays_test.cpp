@@ -1,7 +1,7 @@
 // Toolkit arrays, host strings, leak accounting, misuse reports and failure injection.
-#include "tests/toolkit/toolkit_fixture.h"
-
 #include <cstring>
+
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -84,10 +84,12 @@ TEST_F(ArraysTest, NarrowCopyIsUtf8CutAtACharacterBoundary) {
     const char* narrow;  // in a buffer of 8 bytes
   } cases[] = {
       {L"BRACKET", "BRACKET"},
-      {L"BRACKETS", "BRACKET"},                   // 8 bytes do not fit with the terminator
-      {L"Gr\u00fc\u00dfe", "Gr\xc3\xbc\xc3\x9f" "e"},  // two-byte characters
-      {L"abcde\u00e9", "abcde\xc3\xa9"},          // just fits
-      {L"abcdef\u00e9", "abcdef"},                 // would be split: left out whole
+      {L"BRACKETS", "BRACKET"},  // 8 bytes do not fit with the terminator
+      {L"Gr\u00fc\u00dfe",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e"},                              // two-byte characters
+      {L"abcde\u00e9", "abcde\xc3\xa9"},  // just fits
+      {L"abcdef\u00e9", "abcdef"},        // would be split: left out whole
       {L"\U0001F600\U0001F600", "\xf0\x9f\x98\x80"},
       {L"", ""},
   };

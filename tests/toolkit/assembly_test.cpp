@@ -1,9 +1,9 @@
 // Assembly structure as the host hands it out: feature visits, component models and paths,
 // version stamps, selections and simplified representations.
-#include "tests/toolkit/toolkit_fixture.h"
-
 #include <utility>
 #include <vector>
+
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -96,8 +96,10 @@ TEST_F(AssemblyTest, ComponentModelOnlyForAvailableComponents) {
     int id;
     ProError status;
     ProMdl model;
-  } cases[] = {{10, PROTK_OK, sub}, {11, PROTK_NOT_FOUND, nullptr},
-               {12, PROTK_NOT_FOUND, nullptr}, {99, PROTK_NOT_FOUND, nullptr}};
+  } cases[] = {{10, PROTK_OK, sub},
+               {11, PROTK_NOT_FOUND, nullptr},
+               {12, PROTK_NOT_FOUND, nullptr},
+               {99, PROTK_NOT_FOUND, nullptr}};
   for (const Case& c : cases) {
     ProFeature feature{PROTK_ITEM_FEATURE, c.id, top};
     ProMdl model = nullptr;
@@ -116,9 +118,9 @@ TEST_F(AssemblyTest, ComponentPathsLeadThroughAvailableComponents) {
       {{}, 0, PROTK_OK},
       {{10, 20}, 2, PROTK_OK},
       {{10, 20}, 1, PROTK_OK},
-      {{20}, 1, PROTK_BAD_INPUTS},      // BOLT is in SUB, not in TOP
-      {{11}, 1, PROTK_BAD_INPUTS},      // not a component
-      {{12}, 1, PROTK_BAD_INPUTS},      // model not available
+      {{20}, 1, PROTK_BAD_INPUTS},         // BOLT is in SUB, not in TOP
+      {{11}, 1, PROTK_BAD_INPUTS},         // not a component
+      {{12}, 1, PROTK_BAD_INPUTS},         // model not available
       {{10, 20, 1}, 3, PROTK_BAD_INPUTS},  // past a part
       {{}, -1, PROTK_BAD_INPUTS},
   };
@@ -174,7 +176,8 @@ TEST_F(AssemblyTest, SelectionGivesTheScriptedPicksAsHostOwnedPaths) {
     ProAsmcomppath path{};
     ASSERT_EQ(ProSelectionAsmcomppathGet(picked[i], &path), PROTK_OK);
     EXPECT_EQ(path.owner, top);
-    EXPECT_EQ(std::vector<int>(path.comp_id_table, path.comp_id_table + path.table_num), expected[i]);
+    EXPECT_EQ(std::vector<int>(path.comp_id_table, path.comp_id_table + path.table_num),
+              expected[i]);
   }
   EXPECT_TRUE(tk::session().outstanding().empty());  // the host keeps the array
 
@@ -200,7 +203,8 @@ TEST_F(AssemblyTest, SelectionRefusalsWriteNothing) {
     if (c.scripted) tk::session().answerSelect({c.answer, {{10}}});
     ProSelection* picked = nullptr;
     int count = -1;
-    EXPECT_EQ(ProSelect(c.filter, -1, nullptr, nullptr, nullptr, nullptr, &picked, &count), c.status);
+    EXPECT_EQ(ProSelect(c.filter, -1, nullptr, nullptr, nullptr, nullptr, &picked, &count),
+              c.status);
     EXPECT_EQ(picked, nullptr);
     EXPECT_EQ(count, -1);
     tk::session().takeSelectAnswer();

@@ -1,7 +1,7 @@
 // The dialog toolkit's store and the scripted user that drives a dialog while it is shown.
-#include "tests/toolkit/toolkit_fixture.h"
-
 #include <cstring>
+
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -152,10 +152,11 @@ TEST_F(DialogsTest, StatusIsWhatTheEndingActionGaveOrClosedWithoutOne) {
       {"OK", {DialogStep::press("ok")}, 0, {"Test/ok"}},
       {"Cancel", {DialogStep::press("cancel")}, PROTK_CANCELLED, {"Test/cancel"}},
       {"no script", {}, PROTK_DIALOG_CLOSED, {}},
-      {"never ended", {DialogStep::moveSlider("slider", 5)}, PROTK_DIALOG_CLOSED,
-       {"Test/slider"}},
+      {"never ended", {DialogStep::moveSlider("slider", 5)}, PROTK_DIALOG_CLOSED, {"Test/slider"}},
       {"steps after the end are not taken",
-       {DialogStep::press("cancel"), DialogStep::press("ok")}, PROTK_CANCELLED, {"Test/cancel"}},
+       {DialogStep::press("cancel"), DialogStep::press("ok")},
+       PROTK_CANCELLED,
+       {"Test/cancel"}},
   };
   for (Case& c : cases) {
     recorder = Recorder();

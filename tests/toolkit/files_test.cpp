@@ -1,7 +1,7 @@
 // File boxes answered by the scripted user.
-#include "tests/toolkit/toolkit_fixture.h"
-
 #include <cwchar>
+
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ TEST_F(FilesTest, AnswersComeInOrderAndWhatWasShownIsRecorded) {
   tk::session().answerFileBox(tk::FileBoxAnswer::choose(L"C:\\scenes\\car.vrz"));
   tk::session().answerFileBox(tk::FileBoxAnswer::choose(L"C:\\anim\\run.fra"));
   ProPath result;
-  EXPECT_EQ(ProFileSave(L"Save as vrz", L"*.vrz", nullptr, nullptr, L"C:\\scenes", L"car.vrz",
-                        result),
-            PROTK_OK);
+  EXPECT_EQ(
+      ProFileSave(L"Save as vrz", L"*.vrz", nullptr, nullptr, L"C:\\scenes", L"car.vrz", result),
+      PROTK_OK);
   EXPECT_STREQ(result, L"C:\\scenes\\car.vrz");
   EXPECT_EQ(ProFileOpen(L"Locate .fra animation", L"*.fra", nullptr, nullptr, L"", L"", result),
             PROTK_OK);

@@ -1,7 +1,7 @@
 // Outlines, surface and quilt visits, feature, flag and layer queries, and tessellations.
-#include "tests/toolkit/toolkit_fixture.h"
-
 #include <cmath>
+
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -256,8 +256,9 @@ Mesh tessellate(ProMdl model, double chordHeight, bool projection = true) {
   EXPECT_EQ(ProSurfacetessellationinputAlloc(&input), PROTK_OK);
   ProSurfacetessellationinputChordheightSet(input, chordHeight);
   if (projection) {
-    EXPECT_EQ(ProSurfacetessellationinputUvprojectionSet(input, PROTK_UV_PROJECTION_SURFACE, nullptr),
-              PROTK_OK);
+    EXPECT_EQ(
+        ProSurfacetessellationinputUvprojectionSet(input, PROTK_UV_PROJECTION_SURFACE, nullptr),
+        PROTK_OK);
   }
   ProTessellation t = nullptr;
   mesh.status = ProSurfaceTessellationGet(&model->surfaces[0], input, &t);
@@ -269,10 +270,14 @@ Mesh tessellate(ProMdl model, double chordHeight, bool projection = true) {
   ProUvParam* params = nullptr;
   ProTriangle* facets = nullptr;
   int n = 0;
-  if (ProTessellationVerticesGet(t, &vertices) == PROTK_OK && ProArraySizeGet(vertices, &n) == PROTK_OK)
-    for (int i = 0; i < n; ++i) mesh.vertices.push_back({vertices[i][0], vertices[i][1], vertices[i][2]});
-  if (ProTessellationNormalsGet(t, &normals) == PROTK_OK && ProArraySizeGet(normals, &n) == PROTK_OK)
-    for (int i = 0; i < n; ++i) mesh.normals.push_back({normals[i][0], normals[i][1], normals[i][2]});
+  if (ProTessellationVerticesGet(t, &vertices) == PROTK_OK &&
+      ProArraySizeGet(vertices, &n) == PROTK_OK)
+    for (int i = 0; i < n; ++i)
+      mesh.vertices.push_back({vertices[i][0], vertices[i][1], vertices[i][2]});
+  if (ProTessellationNormalsGet(t, &normals) == PROTK_OK &&
+      ProArraySizeGet(normals, &n) == PROTK_OK)
+    for (int i = 0; i < n; ++i)
+      mesh.normals.push_back({normals[i][0], normals[i][1], normals[i][2]});
   mesh.paramsStatus = ProTessellationParamsGet(t, &params);
   if (mesh.paramsStatus == PROTK_OK && ProArraySizeGet(params, &n) == PROTK_OK)
     for (int i = 0; i < n; ++i) mesh.params.push_back({params[i][0], params[i][1]});
@@ -306,7 +311,7 @@ TEST_F(GeometryTest, CurvedSurfacesGetFinerForSmallerChordHeights) {
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
       const auto& p = mesh.vertices[i];
       const auto& n = mesh.normals[i];
-      EXPECT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-12) << h;  // on the cylinder
+      EXPECT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-12) << h;                     // on the cylinder
       EXPECT_NEAR(std::fabs(n[0] * p[0] + n[1] * p[1]) / 2.0, 1.0, 1e-6) << h;  // radial
       EXPECT_NEAR(p[2], 3.0 * mesh.params[i][1], 1e-12);
     }
@@ -321,7 +326,8 @@ TEST_F(GeometryTest, FlatSurfacesKeepOneCellPerKnotSpan) {
   ProMdl model = modelWith(flat);
   for (double h : {1.0, 0.00001}) {
     Mesh mesh = tessellate(model, h);
-    EXPECT_EQ(mesh.vertices, (std::vector<std::array<double, 3>>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}));
+    EXPECT_EQ(mesh.vertices,
+              (std::vector<std::array<double, 3>>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}));
     EXPECT_EQ(mesh.facets, (std::vector<std::array<int, 3>>{{0, 2, 3}, {0, 3, 1}}));
   }
 }
@@ -352,12 +358,13 @@ TEST_F(GeometryTest, TessellationAnswersAsTheSurfaceSays) {
        },
        PROTK_BAD_CONTEXT, false, 0, 0, 0, 0},
       {"status 0 without a tessellation", 0.1, true,
-       [](tk::Surface& s) { s.tessellation.succeedWithoutResult = true; }, PROTK_OK, false, 0, 0, 0, 0},
+       [](tk::Surface& s) { s.tessellation.succeedWithoutResult = true; }, PROTK_OK, false, 0, 0, 0,
+       0},
       {"no facets or normals", 0.1, true,
        [](tk::Surface& s) { s.tessellation.withFacets = s.tessellation.withNormals = false; },
        PROTK_OK, true, 3, 0, 3, 0},
-      {"no chord height the host can meet", -0.1, true, [](tk::Surface&) {}, PROTK_BAD_INPUTS, false,
-       0, 0, 0, 0},
+      {"no chord height the host can meet", -0.1, true, [](tk::Surface&) {}, PROTK_BAD_INPUTS,
+       false, 0, 0, 0, 0},
       {"no mesh and no shape", 0.1, true, [](tk::Surface& s) { s.mesh.reset(); }, PROTK_FAILED,
        false, 0, 0, 0, 0},
   };
@@ -385,8 +392,14 @@ TEST_F(GeometryTest, MalformedShapesAreNotTessellated) {
   } cases[] = {
       {"a point missing", [](tk::BsplineSurface& s) { s.points.pop_back(); }},
       {"knots out of order", [](tk::BsplineSurface& s) { s.uKnots = {0, 0, 0, 1, 0.5, 1}; }},
-      {"empty domain", [](tk::BsplineSurface& s) { s.vKnots = {0, 0, 0, 0}; }},
-      {"too few knots", [](tk::BsplineSurface& s) { s.uKnots = {0, 1}; }},
+      {"empty domain",
+       [](tk::BsplineSurface& s) {
+         s.vKnots = {0, 0, 0, 0};
+       }},
+      {"too few knots",
+       [](tk::BsplineSurface& s) {
+         s.uKnots = {0, 1};
+       }},
       {"a weight of 0", [](tk::BsplineSurface& s) { s.weights[2] = 0; }},
       {"weights missing", [](tk::BsplineSurface& s) { s.weights.pop_back(); }},
       {"degree 0", [](tk::BsplineSurface& s) { s.vDegree = 0; }},
@@ -418,7 +431,7 @@ TEST_F(GeometryTest, TessellationRecordsAreAccountedFor) {
   EXPECT_NE(ProTessellationFree(t), PROTK_OK);  // twice
   EXPECT_EQ(ProTessellationFacetsGet(t, nullptr), PROTK_BAD_INPUTS);
   ProTriangle* facets = nullptr;
-  EXPECT_EQ(ProTessellationFacetsGet(t, &facets), PROTK_BAD_INPUTS);  // freed
+  EXPECT_EQ(ProTessellationFacetsGet(t, &facets), PROTK_BAD_INPUTS);                   // freed
   EXPECT_NE(ProTessellationFree(reinterpret_cast<ProTessellation>(input)), PROTK_OK);  // wrong kind
   EXPECT_EQ(ProArrayFree(&vertices), PROTK_OK);  // the arrays outlive their tessellation
   EXPECT_EQ(ProSurfacetessellationinputFree(input), PROTK_OK);

@@ -1,13 +1,13 @@
 // The message file: its format, the lookup and the file the project ships.
-#include "platform/toolkit/tk_message_file.h"
-#include "tests/toolkit/toolkit_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
+#include "platform/toolkit/impl/tk_message_file.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace {
 
@@ -21,8 +21,10 @@ TEST(MessageFileFormat, ParsesMessagesAndSkipsTheRest) {
       "quoted = \" keeps blanks \"\n"
       "empty =\n"
       "equals = a = b # not a comment\n"
-      "utf8 = Gr\xC3\xBC\xC3\x9F" "e\n"
-      "broken = a\xFF" "b\n"
+      "utf8 = Gr\xC3\xBC\xC3\x9F"
+      "e\n"
+      "broken = a\xFF"
+      "b\n"
       "no equals sign\n"
       "two words = x\n"
       " = no key\n"
@@ -33,9 +35,13 @@ TEST(MessageFileFormat, ParsesMessagesAndSkipsTheRest) {
     const char* key;
     const wchar_t* text;
   } cases[] = {
-      {"plain", L"Some text"}, {"quoted", L" keeps blanks "}, {"empty", L""},
-      {"equals", L"a = b # not a comment"}, {"utf8", L"Gr\u00fc\u00dfe"},
-      {"broken", L"a\ufffdb"}, {"last", L"no line feed"},
+      {"plain", L"Some text"},
+      {"quoted", L" keeps blanks "},
+      {"empty", L""},
+      {"equals", L"a = b # not a comment"},
+      {"utf8", L"Gr\u00fc\u00dfe"},
+      {"broken", L"a\ufffdb"},
+      {"last", L"no line feed"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(file.texts.count(c.key)) << c.key;
@@ -50,18 +56,11 @@ class MessageLookupTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("vistrel_msg_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-    std::ofstream(directory_ / "test_msg.txt")
-        << "short = Hello\n"
-        << "long = " << std::string(100, 'x') << "\n";
+    std::ofstream(temporary_.file("test_msg.txt")) << "short = Hello\n"
+                                                   << "long = " << std::string(100, 'x') << "\n";
   }
-  void TearDown() override {
-    std::filesystem::remove_all(directory_);
-    ToolkitTest::TearDown();
-  }
-  std::filesystem::path directory_;
+  TemporaryDirectory temporary_{"vistrel-msg"};
+  const std::filesystem::path& directory_ = temporary_.path();
 };
 
 TEST_F(MessageLookupTest, FillsTheBufferCutToAMessageLine) {
@@ -96,18 +95,42 @@ TEST_F(MessageLookupTest, TextDirectoryComesFromTheSessionThenTheEnvironment) {
 
 // Every key the plug-in asks for.
 const char* const kPluginKeys[] = {
-    "vistrelSettings", "vistrelSettingsHelp", "vistrelRender", "vistrelRenderHelp",
-    "vistrelExport", "vistrelExportHelp", "vistrelUpdate", "vistrelUpdateHelp",
-    "vistrelOK", "vistrelOk", "vistrelCancel", "vistrelBrowse",
-    "vistrelAnimationLabel", "vistrelAnimationExportHelp", "vistrelExportFinishedLabel",
-    "vistrelSettingsLabelTess", "vistrelSettingsTessHelp", "vistrelSettingsLabelMaterials",
-    "vistrelSettingsSeparateMaterialsLabel", "vistrelSettingsSeparateMaterialsHelp",
-    "vistrelSettingsNURBSLabel", "vistrelSettingsNURBSHelp", "vistrelSettingsAxisLabel",
-    "vistrelSettingsAxisHelp", "vistrelSettingsSelectionLabel", "vistrelSettingsSelectionHelp",
-    "vistrelSettingsAutomatic", "vistrelSettingsManual", "vistrelPromptForMechanismLabel",
-    "vistrelPromptForMechanismCheck", "vistrelPromptForMechanismHelp",
-    "vistrelPromptForMechanismHelp2", "vistrelSettingsUpdateHelp", "vistrelSettingsExportHelp",
-    "vistrelSettingsOkHelp", "vistrelSettingsCancelHelp",
+    "vistrelSettings",
+    "vistrelSettingsHelp",
+    "vistrelRender",
+    "vistrelRenderHelp",
+    "vistrelExport",
+    "vistrelExportHelp",
+    "vistrelUpdate",
+    "vistrelUpdateHelp",
+    "vistrelOK",
+    "vistrelOk",
+    "vistrelCancel",
+    "vistrelBrowse",
+    "vistrelAnimationLabel",
+    "vistrelAnimationExportHelp",
+    "vistrelExportFinishedLabel",
+    "vistrelSettingsLabelTess",
+    "vistrelSettingsTessHelp",
+    "vistrelSettingsLabelMaterials",
+    "vistrelSettingsSeparateMaterialsLabel",
+    "vistrelSettingsSeparateMaterialsHelp",
+    "vistrelSettingsNURBSLabel",
+    "vistrelSettingsNURBSHelp",
+    "vistrelSettingsAxisLabel",
+    "vistrelSettingsAxisHelp",
+    "vistrelSettingsSelectionLabel",
+    "vistrelSettingsSelectionHelp",
+    "vistrelSettingsAutomatic",
+    "vistrelSettingsManual",
+    "vistrelPromptForMechanismLabel",
+    "vistrelPromptForMechanismCheck",
+    "vistrelPromptForMechanismHelp",
+    "vistrelPromptForMechanismHelp2",
+    "vistrelSettingsUpdateHelp",
+    "vistrelSettingsExportHelp",
+    "vistrelSettingsOkHelp",
+    "vistrelSettingsCancelHelp",
 };
 
 TEST(ShippedMessageFile, HasAShortTextForEveryKeyAndNothingElse) {

@@ -1,12 +1,5 @@
 // The animation dialog as the host's dialog toolkit stand-in records it, driven by its scripted
 // user: what is built, where Browse starts the file box, and what Export and Cancel leave behind.
-#include "plugin/ui/AnimationDialog.h"
-
-#include "platform/toolkit/session.h"
-#include "platform/toolkit/toolkit.h"
-#include "plugin/core/PluginState.h"
-#include "tests/golden_file.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +10,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "platform/toolkit/session/session.h"
+#include "platform/toolkit/toolkit.h"
+#include "plugin/core/PluginState.h"
+#include "plugin/ui/AnimationDialog.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/host_session.h"
+#include "tests/support/plugin_state.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ const char* const kBrowse = "Vistrel_Animation_Browse";
 const char* const kExport = "Vistrel_Animation_Export";
 const char* const kCancel = "Vistrel_Animation_Cancel";
 
-const char* const kKeys[] = {"vistrelAnimationLabel", "vistrelBrowse", "vistrelOk",
-                             "vistrelCancel", "vistrelAnimationExportHelp"};
+const char* const kKeys[] = {"vistrelAnimationLabel", "vistrelBrowse", "vistrelOk", "vistrelCancel",
+                             "vistrelAnimationExportHelp"};
 
 // One component moves between two frames, so reading the file gives one track of two frames.
 const char kFrameFile[] =
@@ -43,16 +43,10 @@ const char kFrameFile[] =
 // A clean session with a part open, a fresh state in an empty working directory (where the
 // settings file goes), and a message file whose every text names its key, so that a mixed-up
 // key shows. Every test ends with nothing leaked and no misuse of the toolkit.
-class AnimationDialog : public ::testing::Test {
+class AnimationDialog : public HostSessionTest {
  protected:
   void SetUp() override {
-    tk::session().reset();
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "vistrel_ui_XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    directory_ = pattern;
-    fs::current_path(directory_);
-
+    HostSessionTest::SetUp();
     std::ofstream messages(directory_ / "vistrel_msg.txt");
     for (const char* key : kKeys) messages << key << " = <" << key << ">\n";
     messages.close();
@@ -62,24 +56,17 @@ class AnimationDialog : public ::testing::Test {
     part.name = L"BRACKET";
     tk::session().setCurrentModel(tk::session().addModel(part));
 
-    delete PluginState::instancePointer;
-    PluginState::instancePointer = nullptr;
-    state = PluginState::instance();
+    state = freshPluginState();
   }
 
   void TearDown() override {
-    delete PluginState::instancePointer;
-    PluginState::instancePointer = nullptr;
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().outstanding());
-    EXPECT_EQ(std::vector<std::string>{}, tk::session().faults());
-    tk::session().reset();
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
+    deletePluginState();
+    HostSessionTest::TearDown();
   }
 
   bool show(tk::DialogScript script) {
     tk::session().scriptDialog(kDialog, std::move(script));
-    return showAnimationDialog(state);
+    return showAnimationDialog(*state);
   }
 
   void writeFrameFile(const fs::path& path) {
@@ -94,11 +81,12 @@ class AnimationDialog : public ::testing::Test {
     return *tk::session().dialog(kDialog)->find(name);
   }
 
+  TemporaryDirectory temporary_{"vistrel-ui"};
+  const fs::path& directory_ = temporary_.path();
   PluginState* state = nullptr;
-  fs::path directory_;
 
  private:
-  fs::path previous_;
+  WorkingDirectory workingDirectory_{directory_};
 };
 
 GridPlacement at(int row, int column) {
@@ -126,17 +114,41 @@ TEST_F(AnimationDialog, IsBuiltComponentByComponent) {
       {"Vistrel_Animation_Label", ComponentKind::Label, "", at(0, 0), L"<vistrelAnimationLabel>",
        L"", unattached, none},
       {"Vistrel_Animation_Layout", ComponentKind::Layout, "", at(1, 0), L"", L"", {}, none},
-      {kPanel, ComponentKind::Inputpanel, "Vistrel_Animation_Layout", at(0, 0), L"", L"",
-       {{"inputType", 1}, {"maxLength", 260}}, none},
-      {kBrowse, ComponentKind::Pushbutton, "Vistrel_Animation_Layout", at(0, 1),
-       L"<vistrelBrowse>", L"", {}, onAnimationBrowse},
+      {kPanel,
+       ComponentKind::Inputpanel,
+       "Vistrel_Animation_Layout",
+       at(0, 0),
+       L"",
+       L"",
+       {{"inputType", 1}, {"maxLength", 260}},
+       none},
+      {kBrowse,
+       ComponentKind::Pushbutton,
+       "Vistrel_Animation_Layout",
+       at(0, 1),
+       L"<vistrelBrowse>",
+       L"",
+       {},
+       onAnimationBrowse},
       {"Vistrel_OK_Separator", ComponentKind::Separator, "", at(2, 0), L"", L"", {}, none},
       {"Vistrel_Animation_OK_Layout", ComponentKind::Layout, "", at(3, 0), L"", L"", unattached,
        none},
-      {kExport, ComponentKind::Pushbutton, "Vistrel_Animation_OK_Layout", at(0, 0),
-       L"<vistrelOk>", L"<vistrelAnimationExportHelp>", {}, onAnimationExport},
-      {kCancel, ComponentKind::Pushbutton, "Vistrel_Animation_OK_Layout", at(0, 1),
-       L"<vistrelCancel>", L"<vistrelCancel>", {}, onAnimationCancel},
+      {kExport,
+       ComponentKind::Pushbutton,
+       "Vistrel_Animation_OK_Layout",
+       at(0, 0),
+       L"<vistrelOk>",
+       L"<vistrelAnimationExportHelp>",
+       {},
+       onAnimationExport},
+      {kCancel,
+       ComponentKind::Pushbutton,
+       "Vistrel_Animation_OK_Layout",
+       at(0, 1),
+       L"<vistrelCancel>",
+       L"<vistrelCancel>",
+       {},
+       onAnimationCancel},
   };
 
   EXPECT_FALSE(show({DialogStep::press(kCancel)}));
@@ -186,7 +198,8 @@ TEST_F(AnimationDialog, ThePanelStartsWithTheStoredPath) {
       {longPath, longPath.substr(0, 1023)},  // through the buffer of 1024
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
+    SCOPED_TRACE(
+        std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
     state->setFraPath(c.fraPath);
     show({DialogStep::press(kCancel)});
     EXPECT_EQ(c.panel, component(kPanel).value);
@@ -213,7 +226,8 @@ TEST_F(AnimationDialog, BrowseStartsTheFileBoxFromTheStoredPath) {
   };
   size_t shown = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
+    SCOPED_TRACE(
+        std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
     state->setFraPath(c.fraPath);
     show({DialogStep::press(kBrowse), DialogStep::press(kCancel)});
     const std::vector<tk::FileBoxRequest>& requests = tk::session().fileBoxRequests();
@@ -269,14 +283,30 @@ TEST_F(AnimationDialog, ExportKeepsThePanelsTextReadsItsFileAndSaves) {
     std::wstring fraPath;
     size_t tracks;
   } cases[] = {
-      {"typed", L"", {DialogStep::type(kPanel, L"frames\\run.fra"), DialogStep::press(kExport)},
-       {}, L"frames\\run.fra", 1},
-      {"browsed", L"old.fra", {DialogStep::press(kBrowse), DialogStep::press(kExport)},
-       {tk::FileBoxAnswer::choose(absolute)}, absolute, 1},
-      {"emptied", L"old.fra", {DialogStep::type(kPanel, L""), DialogStep::press(kExport)}, {},
-       L"", 0},
-      {"no such file", L"", {DialogStep::type(kPanel, L"missing.fra"), DialogStep::press(kExport)},
-       {}, L"missing.fra", 0},
+      {"typed",
+       L"",
+       {DialogStep::type(kPanel, L"frames\\run.fra"), DialogStep::press(kExport)},
+       {},
+       L"frames\\run.fra",
+       1},
+      {"browsed",
+       L"old.fra",
+       {DialogStep::press(kBrowse), DialogStep::press(kExport)},
+       {tk::FileBoxAnswer::choose(absolute)},
+       absolute,
+       1},
+      {"emptied",
+       L"old.fra",
+       {DialogStep::type(kPanel, L""), DialogStep::press(kExport)},
+       {},
+       L"",
+       0},
+      {"no such file",
+       L"",
+       {DialogStep::type(kPanel, L"missing.fra"), DialogStep::press(kExport)},
+       {},
+       L"missing.fra",
+       0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,8 +340,7 @@ TEST_F(AnimationDialog, CancelOrAClosedWindowChangesNothing) {
     tk::DialogScript script;
   } cases[] = {
       {"cancel", {DialogStep::type(kPanel, L"run.fra"), DialogStep::press(kCancel)}},
-      {"browse, then cancel",
-       {DialogStep::press(kBrowse), DialogStep::press(kCancel)}},
+      {"browse, then cancel", {DialogStep::press(kBrowse), DialogStep::press(kCancel)}},
       {"window closed", {DialogStep::type(kPanel, L"run.fra")}},
   };
   for (const Case& c : cases) {

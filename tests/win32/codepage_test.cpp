@@ -16,8 +16,8 @@ std::string toAnsi(const std::wstring& text, DWORD flags = WC_COMPOSITECHECK,
 
 std::wstring fromAnsi(const std::string& text) {
   wchar_t buffer[64] = {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer,
-                                    64);
+  const int n =
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer, 64);
   return std::wstring(buffer, n > 0 ? n : 0);
 }
 
@@ -27,11 +27,25 @@ TEST(CodePage, CharactersOfTheCodePageBothWays) {
     wchar_t character;
   };
   const Case cases[] = {
-      {0x41, L'A'},   {0x80, 0x20AC}, {0x82, 0x201A}, {0x8A, 0x0160}, {0x8C, 0x0152},
-      {0x8E, 0x017D}, {0x91, 0x2018}, {0x96, 0x2013}, {0x99, 0x2122}, {0x9F, 0x0178},
-      {0xA0, 0x00A0}, {0xE9, 0x00E9}, {0xFF, 0x00FF},
+      {0x41, L'A'},
+      {0x80, 0x20AC},
+      {0x82, 0x201A},
+      {0x8A, 0x0160},
+      {0x8C, 0x0152},
+      {0x8E, 0x017D},
+      {0x91, 0x2018},
+      {0x96, 0x2013},
+      {0x99, 0x2122},
+      {0x9F, 0x0178},
+      {0xA0, 0x00A0},
+      {0xE9, 0x00E9},
+      {0xFF, 0x00FF},
       // The five bytes without a character of their own keep their value.
-      {0x81, 0x0081}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x9D, 0x009D},
+      {0x81, 0x0081},
+      {0x8D, 0x008D},
+      {0x8F, 0x008F},
+      {0x90, 0x0090},
+      {0x9D, 0x009D},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.byte));
@@ -62,11 +76,11 @@ TEST(CodePage, CharactersOutsideTheCodePageBecomeTheDefault) {
   const Case cases[] = {
       {L"C:\\caf\u00e9", WC_COMPOSITECHECK, "C:\\caf\xe9", false},
       {L"\u0100\u65e5\u0080", WC_COMPOSITECHECK, "???", true},  // no best fit, U+0080 is not 0x80
-      {L"x\U0001F600y", WC_COMPOSITECHECK, "x?y", true},          // one wide character, one byte
-      {L"e\u0301", WC_COMPOSITECHECK, "\xe9", false},             // composed
+      {L"x\U0001F600y", WC_COMPOSITECHECK, "x?y", true},        // one wide character, one byte
+      {L"e\u0301", WC_COMPOSITECHECK, "\xe9", false},           // composed
       {L"Z\u030c", WC_COMPOSITECHECK, "\x8e", false},
-      {L"a\u0304", WC_COMPOSITECHECK, "a?", true},                // no composed form in the page
-      {L"e\u0301", 0, "e?", true},                                // left apart without the flag
+      {L"a\u0304", WC_COMPOSITECHECK, "a?", true},  // no composed form in the page
+      {L"e\u0301", 0, "e?", true},                  // left apart without the flag
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.ansi));
@@ -102,8 +116,8 @@ TEST(CodePage, LengthsAndBuffersAsOnWindows) {
     SCOPED_TRACE(c.what);
     char narrow[8];
     std::fill(std::begin(narrow), std::end(narrow), '#');
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"abc", c.sourceLength, c.bufferSize ? narrow : nullptr,
-                                  c.bufferSize, nullptr, nullptr),
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"abc", c.sourceLength,
+                                  c.bufferSize ? narrow : nullptr, c.bufferSize, nullptr, nullptr),
               c.result);
     // A too-small buffer fails; the bytes past the given size stay untouched in every case.
     const size_t shown = c.bufferSize > 0 ? static_cast<size_t>(c.bufferSize) : 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win32/win32.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -49,16 +50,10 @@ TEST(WideStrings, BoundedCopyAndAppend) {
 
 class WideFileOpen : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vistrel-wfopen-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-  std::string dir_;
+  TemporaryDirectory directory_{"vistrel-wfopen"};
+  const std::string dir_ = directory_.path().string();
 };
 
 TEST_F(WideFileOpen, BackslashesSeparateAndNamesAreUtf8) {

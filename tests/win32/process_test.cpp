@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/win32/impl/virtual_clock.h"
 #include "platform/win32/win32.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -40,14 +42,13 @@ char processState(DWORD pid) {
 class Processes : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vistrel-process-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<TemporaryDirectory>("vistrel-process");
+    dir_ = folder_->path().string();
   }
   void TearDown() override {
     unsetenv("VISTREL_PROBE_OUTPUT");
     unsetenv("VISTREL_PROBE_VALUE");
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
 
   void writeFile(const std::string& name, const char* text, mode_t mode) {
@@ -83,6 +84,7 @@ class Processes : public testing::Test {
     return lines;
   }
 
+  std::unique_ptr<TemporaryDirectory> folder_;
   std::string dir_;
 };
 

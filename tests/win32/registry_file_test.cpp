@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32_registry.h"
 
 namespace {
@@ -106,8 +106,9 @@ TEST(RegistryText, Sections) {
 TEST(RegistryText, HeaderEncodingsAndLimits) {
   const std::string body = "[HKEY_CURRENT_USER\\K]\r\n\"a\"=\"\xc3\xa9\"\r\n";
   std::string utf16 = "\xff\xfe";
-  for (wchar_t c : std::wstring(L"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n"
-                                L"\"a\"=\"\u00e9\U0001F600\"\r\n")) {
+  for (wchar_t c :
+       std::wstring(L"Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\K]\r\n"
+                    L"\"a\"=\"\u00e9\U0001F600\"\r\n")) {
     if (c > 0xFFFF) {
       const unsigned v = static_cast<unsigned>(c) - 0x10000;
       const unsigned hi = 0xD800 + (v >> 10), lo = 0xDC00 + (v & 0x3FF);
@@ -157,8 +158,8 @@ TEST(RegistryText, HostileInputStaysBounded) {
       kHeader + "[HKEY_CURRENT_USER\\K]\n\"" + std::string(16384, 'n') + "\"=\"x\"\n";
   std::string binary = kHeader;
   for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 7919) & 0xFF));
-  const std::string unclosed = kHeader + "[HKEY_CURRENT_USER\\K\n\"a\"=\"x\"\n\"b\"=\"" +
-                               std::string(100000, '\\');
+  const std::string unclosed =
+      kHeader + "[HKEY_CURRENT_USER\\K\n\"a\"=\"x\"\n\"b\"=\"" + std::string(100000, '\\');
   for (const std::string& text : {deep, longName, longValueName, binary, unclosed}) {
     RegistryTree tree;
     EXPECT_TRUE(parseRegistryText(text.data(), text.size(), tree));

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -33,18 +34,12 @@ const char* const kRegistry =
 class Registry : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vistrel-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/registry.reg";
     setenv("VISTREL_REGISTRY", path_.c_str(), 1);
     write(kRegistry);
   }
   void TearDown() override {
     EXPECT_EQ(vistrel_win32::openRegistryKeyCount(), 0u) << "a key was left open";
     unsetenv("VISTREL_REGISTRY");
-    std::remove(path_.c_str());
-    std::remove(dir_.c_str());
   }
 
   void write(const char* text) {
@@ -83,7 +78,8 @@ class Registry : public testing::Test {
     return q;
   }
 
-  std::string dir_, path_;
+  TemporaryDirectory directory_{"vistrel-registry"};
+  const std::string path_ = directory_.file("registry.reg");
 };
 
 TEST_F(Registry, ReadsStringsDwordsAndDefaultValues) {
@@ -111,15 +107,16 @@ TEST_F(Registry, ReadsStringsDwordsAndDefaultValues) {
       {HKEY_CURRENT_USER, user5, KEY_READ, L"SyncoraPort", true, ERROR_SUCCESS, REG_DWORD, L"",
        5001},
       {HKEY_CURRENT_USER, user5, KEY_READ, L"Empty", true, ERROR_SUCCESS, REG_SZ, L"", 0},
-      {HKEY_CURRENT_USER, user5, KEY_READ, L"SyncoraMaxPort", true, ERROR_FILE_NOT_FOUND, 0, L"", 0},
+      {HKEY_CURRENT_USER, user5, KEY_READ, L"SyncoraMaxPort", true, ERROR_FILE_NOT_FOUND, 0, L"",
+       0},
       {HKEY_CURRENT_USER, user5, KEY_READ, nullptr, true, ERROR_FILE_NOT_FOUND, 0, L"", 0},
       {HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 4", KEY_READ, L"SyncoraPort", false,
        ERROR_FILE_NOT_FOUND, 0, L"", 0},
       // A key that only lies on the path of a section exists as well.
-      {HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", KEY_READ, L"SyncoraPort", true,
-       ERROR_FILE_NOT_FOUND, 0, L"", 0},
-      {HKEY_CURRENT_USER, L"\\SOFTWARE\\Orvane", KEY_READ, nullptr, false, ERROR_FILE_NOT_FOUND,
+      {HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", KEY_READ, L"SyncoraPort", true, ERROR_FILE_NOT_FOUND,
        0, L"", 0},
+      {HKEY_CURRENT_USER, L"\\SOFTWARE\\Orvane", KEY_READ, nullptr, false, ERROR_FILE_NOT_FOUND, 0,
+       L"", 0},
       {HKEY_CURRENT_USER, L"SOFTWARE\\\\Orvane", KEY_READ, nullptr, false, ERROR_FILE_NOT_FOUND, 0,
        L"", 0},
   };
@@ -141,18 +138,20 @@ TEST_F(Registry, MachineSoftwareHasTwoViewsAndTheUserHiveOne) {
             L"Vistrel 5");
   EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", KEY_READ, L"VistrelVersion").text,
             L"Vistrel 5 (64-bit)");
-  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", KEY_READ | KEY_WOW64_64KEY,
-                  L"VistrelVersion")
-                .text,
-            L"Vistrel 5 (64-bit)");
+  EXPECT_EQ(
+      query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", KEY_READ | KEY_WOW64_64KEY, L"VistrelVersion")
+          .text,
+      L"Vistrel 5 (64-bit)");
   // The 32-bit view of a key named through WOW6432Node is that key, not a nested one.
-  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\WOW6432Node\\Orvane", kRead32, L"VistrelVersion")
-                .text,
-            L"Vistrel 5");
-  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"BinFolder").status,
-            ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", kRead32, L"SyncoraPort").number,
-            5001u);
+  EXPECT_EQ(
+      query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\WOW6432Node\\Orvane", kRead32, L"VistrelVersion").text,
+      L"Vistrel 5");
+  EXPECT_EQ(
+      query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"BinFolder").status,
+      ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", kRead32, L"SyncoraPort").number,
+      5001u);
 
   // A subkey opened below an opened key stays in the view of its parent.
   HKEY orvane = nullptr;
@@ -196,9 +195,9 @@ TEST_F(Registry, AValueLongerThanItsBufferFails) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", 0, KEY_READ, &user),
             ERROR_SUCCESS);
   DWORD port = 0, size = 3, type = 0;
-  EXPECT_EQ(RegQueryValueExW(user, L"SyncoraPort", nullptr, &type,
-                             reinterpret_cast<BYTE*>(&port), &size),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(
+      RegQueryValueExW(user, L"SyncoraPort", nullptr, &type, reinterpret_cast<BYTE*>(&port), &size),
+      ERROR_MORE_DATA);
   EXPECT_EQ(size, 4u);
   EXPECT_EQ(port, 0u);
   size = 0;  // a size query without a buffer
@@ -216,8 +215,9 @@ TEST_F(Registry, EachOpenReadsTheFileAgain) {
       "Windows Registry Editor Version 5.00\n"
       "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Vistrel 5]\n"
       "\"SyncoraPort\"=dword:1f\n");
-  EXPECT_EQ(query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort").number,
-            31u);
+  EXPECT_EQ(
+      query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort").number,
+      31u);
   // The key opened earlier keeps what it saw.
   DWORD port = 0, size = sizeof port;
   EXPECT_EQ(RegQueryValueExW(before, L"SyncoraPort", nullptr, nullptr,
@@ -227,8 +227,9 @@ TEST_F(Registry, EachOpenReadsTheFileAgain) {
   RegCloseKey(before);
 
   std::remove(path_.c_str());
-  EXPECT_EQ(query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort").status,
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort").status,
+      ERROR_FILE_NOT_FOUND);
   unsetenv("VISTREL_REGISTRY");
   EXPECT_EQ(query(HKEY_CURRENT_USER, L"SOFTWARE", KEY_READ, nullptr).status, ERROR_FILE_NOT_FOUND);
   // The hives themselves always open.
@@ -256,8 +257,8 @@ TEST_F(Registry, NarrowKeyNamesAndHandleErrors) {
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE", 0, KEY_READ, nullptr),
             ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE", 0, KEY_READ | KEY_WOW64_32KEY | KEY_WOW64_64KEY,
-                          &out),
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE", 0,
+                          KEY_READ | KEY_WOW64_32KEY | KEY_WOW64_64KEY, &out),
             ERROR_INVALID_PARAMETER);
 }
 

@@ -7,28 +7,29 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
 class RegistryWrites : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vistrel-registry-write-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<TemporaryDirectory>("vistrel-registry-write");
+    dir_ = folder_->path().string();
     path_ = dir_ + "/registry.reg";
     setenv("VISTREL_REGISTRY", path_.c_str(), 1);
   }
   void TearDown() override {
     EXPECT_EQ(vistrel_win32::openRegistryKeyCount(), 0u) << "a key was left open";
     unsetenv("VISTREL_REGISTRY");
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
 
   std::string fileText() const {
@@ -63,6 +64,7 @@ class RegistryWrites : public testing::Test {
     return value;
   }
 
+  std::unique_ptr<TemporaryDirectory> folder_;
   std::string dir_, path_;
 };
 

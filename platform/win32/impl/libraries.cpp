@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/win32/impl/library_load_log.h"
-#include "platform/win32/internal/local_path.h"
+#include "platform/win32/impl/local_path.h"
 #include "platform/win32/win32_library.h"
 
 namespace {

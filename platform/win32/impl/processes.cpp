@@ -16,7 +16,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/win32/internal/local_path.h"
+#include "platform/win32/impl/local_path.h"
 #include "platform/win32/win32_process.h"
 
 extern char** environ;

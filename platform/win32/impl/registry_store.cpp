@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/win32/internal/wide_text.h"
+#include "platform/win32/impl/wide_text.h"
 #include "platform/win32/win32_registry.h"
 
 namespace vistrel_win32 {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/win32/internal/registry_tree.h"
+#include "platform/win32/impl/registry_tree.h"
 
 namespace vistrel_win32 {
 

@@ -1,0 +1,106 @@
+#include <cstdlib>
+
+#include "platform/toolkit/impl/tk_call_gate.h"
+#include "platform/toolkit/impl/tk_dialog_store.h"
+#include "platform/toolkit/impl/tk_ledger.h"
+#include "platform/toolkit/session/session.h"
+
+#ifndef VISTREL_TOOLKIT_TEXT_DIR
+#define VISTREL_TOOLKIT_TEXT_DIR "text"
+#endif
+
+namespace tk {
+
+namespace {
+
+template <class T>
+std::optional<T> takeFront(std::deque<T>& queue) {
+  if (queue.empty()) return std::nullopt;
+  T front = std::move(queue.front());
+  queue.pop_front();
+  return front;
+}
+
+}  // namespace
+
+Session::Session()
+    : calls_(std::make_unique<CallGate>()),
+      ledger_(std::make_unique<Ledger>()),
+      dialogs_(std::make_unique<DialogStore>()) {}
+
+Session::~Session() = default;
+
+void Session::reset() {
+  calls_->clear();
+  ledger_->clear();
+  dialogs_->clear();
+  models_.clear();
+  current_ = nullptr;
+  mode_ = PROTK_MODE_NONE;
+  currentView_ = kIdentity;
+  defaultAppearance_.reset();
+  textDirectory_.clear();
+  fileAnswers_.clear();
+  fileRequests_.clear();
+  selectAnswers_.clear();
+  simprepAnswers_.clear();
+  faults_.clear();
+}
+
+ProMdl Session::addModel(Model model) {
+  models_.push_back(std::make_unique<Model>(std::move(model)));
+  Model* held = models_.back().get();
+  for (Surface& surface : held->surfaces) {
+    surface.model = held;
+    for (Contour& contour : surface.contours) contour.surface = &surface;
+  }
+  for (Quilt& quilt : held->quilts) quilt.model = held;
+  for (Edge& edge : held->edges) edge.model = held;
+  return held;
+}
+
+bool Session::holds(const Model* model) const {
+  for (const auto& held : models_)
+    if (held.get() == model) return true;
+  return false;
+}
+
+void Session::setCurrentModel(ProMdl model) {
+  current_ = model;
+  if (!model)
+    mode_ = PROTK_MODE_NONE;
+  else
+    mode_ = model->type == PROTK_MDL_ASSEMBLY ? PROTK_MODE_ASSEMBLY : PROTK_MODE_PART;
+}
+
+std::string Session::textDirectory() const {
+  if (!textDirectory_.empty()) return textDirectory_;
+  const char* fromEnvironment = std::getenv("VISTREL_TEXT_DIR");
+  if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+  return VISTREL_TOOLKIT_TEXT_DIR;
+}
+
+std::optional<FileBoxAnswer> Session::takeFileBoxAnswer() { return takeFront(fileAnswers_); }
+std::optional<SelectAnswer> Session::takeSelectAnswer() { return takeFront(selectAnswers_); }
+std::optional<SimprepAnswer> Session::takeSimprepAnswer() { return takeFront(simprepAnswers_); }
+
+void Session::scriptDialog(const std::string& dialog, DialogScript script) {
+  dialogs_->addScript(dialog, std::move(script));
+}
+
+const Dialog* Session::dialog(const std::string& name) const { return dialogs_->latest(name); }
+
+void Session::failCall(const std::string& function, ProError status, int skip, int times) {
+  calls_->fail(function, status, skip, times);
+}
+
+int Session::callCount(const std::string& function) const { return calls_->count(function); }
+
+std::vector<std::string> Session::outstanding() const { return ledger_->outstanding(); }
+
+Session& session() {
+  static Session instance;
+  return instance;
+}
+
+}  // namespace tk
