@@ -4,13 +4,26 @@
 // own header.
 
 #ifdef _WIN32
+#include <io.h>
+#include <process.h>
 #include <windows.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
+// mingw-w64's headers for msvcrt lack the Universal CRT's _strtof_l, which the Windows build takes
+// from there (platform/win32/CMakeLists.txt).
+#if defined(__MINGW32__) && !defined(_UCRT)
+extern "C" float __cdecl _strtof_l(const char* text, char** end, _locale_t locale);
+#endif
 #else
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_crt.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_library.h"
+#include "platform/win32/win32_locale.h"
+#include "platform/win32/win32_process.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_types.h"
 #endif

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "plugin/core/PluginState.h"
 #include "tests/core/settings_file_fixture.h"
@@ -39,6 +44,12 @@ void expectSettings(const PluginSettings& actual, const PluginSettings& expected
   EXPECT_EQ(actual.promptForMechanism, expected.promptForMechanism);
   EXPECT_EQ(actual.exportPath, expected.exportPath);
   EXPECT_EQ(actual.fraPath, expected.fraPath);
+}
+
+// A comment that makes settingsFile("<upAxis>3</upAxis>" + padding(size)) size bytes long.
+std::string padding(size_t size) {
+  const size_t rest = settingsFile("<upAxis>3</upAxis><!---->").size();
+  return "<!--" + std::string(size - rest, 'x') + "-->";
 }
 
 TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
@@ -120,8 +131,14 @@ TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
        [](PluginSettings& s) { s.upAxis = 4; }},
       {"not well-formed", settingsFile("<upAxis>3</upAxis><fraPath>"), nullptr},
       {"deeply nested", settingsFile("<upAxis>3</upAxis>" + nested), nullptr},
-      {"too long", settingsFile("<upAxis>3</upAxis><!--" + std::string(20000, ' ') + "-->"),
-       nullptr},
+      {"a comment holding tags", settingsFile("<!-- <old><upAxis>7</upAxis> --><upAxis>3</upAxis>"),
+       [](PluginSettings& s) { s.upAxis = 3; }},
+      {"a 20 KiB comment",
+       settingsFile("<upAxis>3</upAxis><!--" + std::string(20 * 1024, '<') + "-->"),
+       [](PluginSettings& s) { s.upAxis = 3; }},
+      {"a file of 1 MiB", settingsFile("<upAxis>3</upAxis>" + padding(1024 * 1024)),
+       [](PluginSettings& s) { s.upAxis = 3; }},
+      {"a file over 1 MiB", settingsFile("<upAxis>3</upAxis>" + padding(1024 * 1024 + 1)), nullptr},
       {"declaration only", "<?xml version=\"1.0\" ?>\n", nullptr},
       {"empty file", "", nullptr},
   };
@@ -134,6 +151,52 @@ TEST_F(SettingsFileTest, LoadingTakesWhatTheFileGivesAndKeepsTheRest) {
     writeSettingsFile(c.file);
     state.loadSettings();
     expectSettings(state.settings, expected);
+  }
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Loads on a thread with a stack of 256 KiB, far less than the parser's recursion over the deep
+// files below would take.
+void loadOnASmallStack(PluginState& state) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  void* (*load)(void*) = [](void* loading) -> void* {
+    static_cast<PluginState*>(loading)->loadSettings();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, load, &state), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST_F(SettingsFileTest, ADeepFileIsRefusedWithoutDeepRecursion) {
+  struct Case {
+    const char* what;
+    std::string elements;  // after "<upAxis>3</upAxis>" in the root
+    bool loads;
+  };
+  const Case cases[] = {
+      {"32 levels with the root", repeated("<a>", 31) + repeated("</a>", 31), true},
+      {"33 levels with the root", repeated("<a>", 32) + repeated("</a>", 32), false},
+      {"\"/>\" in text, 16 KiB", repeated("<a>/>", 16 * 1024 / 5), false},
+      {"well-formed, 100,000 levels", repeated("<a>", 100000) + repeated("</a>", 100000), false},
+      {"end tags in references", repeated("<a>&#x</a>x1;", 20000), false},
+      {"end tags in attribute values", repeated("<a t='</a>'>", 20000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeSettingsFile(settingsFile("<upAxis>3</upAxis>" + c.elements));
+    PluginState state;
+    state.settings.upAxis = 1;
+    loadOnASmallStack(state);
+    EXPECT_EQ(state.settings.upAxis, c.loads ? 3 : 1);
   }
 }
 
@@ -222,12 +285,73 @@ TEST_F(SettingsFileTest, SavedSettingsComeBack) {
 }
 
 TEST_F(SettingsFileTest, AFailedSaveIsIgnored) {
-  // cannot be opened for writing
+  // cannot be replaced
   ASSERT_TRUE(std::filesystem::create_directory("vistrel_plugin_settings.xml"));
   PluginState state;
   state.setUpAxis(3);
   state.saveSettings();
   EXPECT_EQ(state.settings.upAxis, 3);
+  EXPECT_EQ(filesHere(), onlyTheSettingsFile());  // the temporary file is removed
+}
+
+TEST_F(SettingsFileTest, ASaveReplacesTheFileAndLeavesNothingElse) {
+  const std::string first = saveChanged([](PluginState& s) { s.setUpAxis(2); });
+  const std::string second = saveChanged(saveOtherLongOptions);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(readSettingsFile(), second);
+  EXPECT_EQ(filesHere(), onlyTheSettingsFile());
+}
+
+// On Windows a file cannot be opened while it is being replaced (sharing modes): a load at that
+// moment finds no file and keeps the options it had, and a save while a load holds the file open
+// fails and keeps the old file. rename(2) leaves no such moment.
+constexpr bool kALoadCanMissAFileBeingReplaced =
+#ifdef _WIN32
+    true;
+#else
+    false;
+#endif
+
+// Loads while another thread saves two sets of options in turn: each load gives one set whole (or,
+// on Windows, none).
+TEST_F(SettingsFileTest, ALoadDuringSavesSeesAWholeFile) {
+  const auto options = [](const PluginSettings& s) {
+    return std::make_tuple(s.tessellationQuality, s.upAxis, s.selectionMode, s.includeNURBS,
+                           s.separateMaterials, s.promptForMechanism, s.exportPath, s.fraPath);
+  };
+  PluginState first, second, reader;
+  first.setUpAxis(2);
+  first.settings.fraPath = L"C:\\" + std::wstring(3000, L'1') + L".fra";
+  saveOtherLongOptions(second);
+  second.setSelectionMode(true);
+  second.setIncludeNURBS(false);
+  std::vector<decltype(options(reader.settings))> whole;  // what a load of each file gives
+  for (PluginState* saved : {&first, &second}) {
+    saved->saveSettings();
+    setNonDefaults(reader.settings);
+    reader.loadSettings();
+    whole.push_back(options(reader.settings));
+  }
+
+  std::atomic<bool> saving{true};
+  std::thread saver([&] {
+    for (int i = 0; i < 100; ++i) (i % 2 ? first : second).saveSettings();
+    saving = false;
+  });
+  setNonDefaults(reader.settings);
+  const auto unchanged = options(reader.settings);
+  int loads = 0, partial = 0;
+  for (; saving && loads < 100000; ++loads) {
+    setNonDefaults(reader.settings);
+    reader.loadSettings();
+    const auto got = options(reader.settings);
+    if (got != whole[0] && got != whole[1] &&
+        !(kALoadCanMissAFileBeingReplaced && got == unchanged))
+      ++partial;
+  }
+  saver.join();
+  EXPECT_GT(loads, 0);
+  EXPECT_EQ(partial, 0) << "of " << loads << " loads";
 }
 
 }  // namespace
