@@ -13,6 +13,7 @@
 
 #include "plugin/export/MechanismAnimation.h"
 #include "tests/export/export_fixture.h"
+#include "tests/support/numeric_locale.h"
 
 namespace {
 
@@ -341,7 +342,7 @@ TEST_F(AnimationTest, ReadsNumbersAsPercentFReadsThem) {
 
 TEST_F(AnimationTest, ReadsNumbersInTheCLocaleWhateverTheProcesssLocale) {
   const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.utf8")) GTEST_SKIP() << "no German locale here";
+  if (setGermanNumericLocale().empty()) GTEST_SKIP() << "no German locale here";
   const std::optional<double> point = firstElementRead("2.5");
   const std::optional<double> comma = firstElementRead("2,5");
   std::setlocale(LC_NUMERIC, previous.c_str());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/scene/scene_test_support.h"
+#include "tests/support/numeric_locale.h"
 
 namespace {
 
@@ -413,15 +414,6 @@ std::string formatted(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%g", v);
   return text;
-}
-
-// Switches LC_NUMERIC to German, by its name here or on Windows; the name in force, or "" if
-// neither exists.
-std::string setGermanNumericLocale() {
-  for (const char* name : {"de_DE.UTF-8", "German_Germany.1252"}) {
-    if (const char* set = std::setlocale(LC_NUMERIC, name)) return set;
-  }
-  return "";
 }
 
 TEST(NumericLocale, PointWhileTheWriterLivesCommaAfterwards) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/win32/win32.h"
@@ -54,6 +56,15 @@ TEST(WideStrings, BoundedCopyAndAppend) {
 
 class WideFileOpen : public testing::Test {
  protected:
+  // Whether the open gave a file as expected, which it closes; errno when it gave none.
+  static void expectOpened(FILE* file, bool opens, int error) {
+    EXPECT_EQ(file != nullptr, opens);
+    if (file) {
+      std::fclose(file);
+    } else {
+      EXPECT_EQ(errno, error);
+    }
+  }
   std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
   TemporaryDirectory directory_{"vistrel-wfopen"};
@@ -78,6 +89,20 @@ TEST_F(WideFileOpen, BackslashesSeparateAndNamesKeepTheirCharacters) {
   EXPECT_EQ(std::string(text), inTextMode("line\n"));  // text mode is the platform's
 }
 
+// The plug-in creates its temporary settings file with "wx".
+TEST_F(WideFileOpen, AnExclusiveCreateKeepsAFileThatIsThere) {
+  const std::wstring path = wide(dir_) + L"\\there.txt";
+  FILE* file = _wfopen(path.c_str(), L"wx");
+  ASSERT_NE(file, nullptr);
+  std::fputs("first", file);
+  std::fclose(file);
+  errno = 0;
+  expectOpened(_wfopen(path.c_str(), L"wx"), !known::exclusiveCreateHonoured(), EEXIST);
+  std::ifstream in(directory_.path() / "there.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            known::exclusiveCreateHonoured() ? "first" : "");
+}
+
 TEST_F(WideFileOpen, FailuresReportTheError) {
   FILE* file = reinterpret_cast<FILE*>(this);
   EXPECT_EQ(_wfopen_s(&file, (wide(dir_) + L"\\missing.txt").c_str(), L"r"), ENOENT);
@@ -89,13 +114,8 @@ TEST_F(WideFileOpen, FailuresReportTheError) {
   EXPECT_EQ(_wfopen_s(nullptr, L"x", L"r"), EINVAL);
 
   errno = 0;
-  FILE* lone = _wfopen((wide(dir_) + L"\\\xD800").c_str(), L"w");
-  EXPECT_EQ(lone != nullptr, known::loneSurrogateNameOpens());
-  if (lone) {
-    std::fclose(lone);
-  } else {
-    EXPECT_EQ(errno, known::loneSurrogateNameError());
-  }
+  expectOpened(_wfopen((wide(dir_) + L"\\\xD800").c_str(), L"w"), known::loneSurrogateNameOpens(),
+               known::loneSurrogateNameError());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
+// Replacing a file whole and the C runtime's locale objects, against the stand-in here and the
+// system's own API in the Windows build.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,26 +10,34 @@
 #include <string>
 
 #include "platform/win32/win32.h"
+#include "tests/support/numeric_locale.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/win32/known_differences.h"
 
 namespace {
 
 class FileReplacement : public testing::Test {
  protected:
+  // The file of a UTF-8 name in the directory.
+  std::filesystem::path file(const std::string& name) {
+    return directory_.path() / std::filesystem::u8path(name);
+  }
   void write(const std::string& name, const std::string& text) {
-    std::ofstream(directory_.file(name), std::ios::binary) << text;
+    std::ofstream(file(name), std::ios::binary) << text;
   }
   std::string read(const std::string& name) {
-    std::ifstream in(directory_.file(name), std::ios::binary);
+    std::ifstream in(file(name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
   }
-  bool exists(const std::string& name) { return std::filesystem::exists(directory_.file(name)); }
+  bool exists(const std::string& name) { return std::filesystem::exists(file(name)); }
   // The Windows form of the path of name: the directory's own path with backslashes.
   std::wstring windowsPath(const std::wstring& name) {
-    std::wstring path;
-    for (char c : directory_.path().string()) path.push_back(c == '/' ? L'\\' : c);
+    std::wstring path = directory_.path().wstring();
+    for (wchar_t& c : path) {
+      if (c == L'/') c = L'\\';
+    }
     return path + L"\\" + name;
   }
 
@@ -48,12 +57,13 @@ TEST_F(FileReplacement, MovesAndReplacesOnlyWhenAsked) {
       {"over a file, asked to replace and write through", true,
        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, true},
       {"over a file, not asked to replace", true, MOVEFILE_WRITE_THROUGH, false},
-      {"with a flag the stand-in does not know", false, 0x2, false},
+      {"with a flag the stand-in does not know: MOVEFILE_COPY_ALLOWED", false, 0x2,
+       known::copyAllowedMoves()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     write("new.tmp", "new");
-    std::filesystem::remove(directory_.file("caf\xc3\xa9.xml"));
+    std::filesystem::remove(file("caf\xc3\xa9.xml"));
     if (c.targetExists) write("caf\xc3\xa9.xml", "old");
     EXPECT_EQ(MoveFileExW(windowsPath(L"new.tmp").c_str(), windowsPath(L"caf\u00e9.xml").c_str(),
                           c.flags),
@@ -66,12 +76,20 @@ TEST_F(FileReplacement, MovesAndReplacesOnlyWhenAsked) {
 TEST_F(FileReplacement, KeepsWhatCannotBeReplaced) {
   write("new.tmp", "new");
   write("read-only.xml", "old");
-  ASSERT_EQ(chmod(directory_.file("read-only.xml").c_str(), 0444), 0);
-  EXPECT_FALSE(MoveFileExW(windowsPath(L"new.tmp").c_str(), windowsPath(L"read-only.xml").c_str(),
-                           MOVEFILE_REPLACE_EXISTING));
-  EXPECT_EQ(read("read-only.xml"), "old");
+  std::filesystem::permissions(file("read-only.xml"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+  const bool replaced = known::readOnlyTargetReplaced();
+  EXPECT_EQ(MoveFileExW(windowsPath(L"new.tmp").c_str(), windowsPath(L"read-only.xml").c_str(),
+                        MOVEFILE_REPLACE_EXISTING),
+            replaced ? TRUE : FALSE);
+  EXPECT_EQ(read("read-only.xml"), replaced ? "new" : "old");
+  // Writable again, so that the directory can be removed on Windows too.
+  std::filesystem::permissions(file("read-only.xml"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  if (replaced) write("new.tmp", "new");
 
-  ASSERT_TRUE(std::filesystem::create_directory(directory_.file("folder")));
+  ASSERT_TRUE(std::filesystem::create_directory(file("folder")));
   EXPECT_FALSE(MoveFileExW(windowsPath(L"new.tmp").c_str(), windowsPath(L"folder").c_str(),
                            MOVEFILE_REPLACE_EXISTING));
   EXPECT_FALSE(MoveFileExW(windowsPath(L"missing.tmp").c_str(), windowsPath(L"other.xml").c_str(),
@@ -91,7 +109,7 @@ TEST_F(FileReplacement, FlushesAndRemoves) {
   EXPECT_EQ(read("flushed.tmp"), "text");
   errno = 0;
   EXPECT_EQ(_commit(-1), -1);
-  EXPECT_EQ(errno, EBADF);
+  EXPECT_EQ(errno, known::badDescriptorCommitError());
 
   EXPECT_EQ(_wremove(windowsPath(L"flushed.tmp").c_str()), 0);
   EXPECT_FALSE(exists("flushed.tmp"));
@@ -111,10 +129,11 @@ TEST(CrtLocale, ReadsNumbersInTheLocaleGiven) {
   EXPECT_EQ(_strtof_l("0x1p-2", nullptr, c), 0.25f);
   _free_locale(c);
 
-  _locale_t german = _create_locale(LC_NUMERIC, "de_DE.utf8");
-  if (german) {
-    EXPECT_EQ(_strtof_l("2,5", &end, german), 2.5f);
-    _free_locale(german);
+  for (const char* name : kGermanLocaleNames) {
+    if (_locale_t german = _create_locale(LC_NUMERIC, name)) {
+      EXPECT_EQ(_strtof_l("2,5", &end, german), 2.5f);
+      _free_locale(german);
+    }
   }
   EXPECT_EQ(_create_locale(LC_NUMERIC, "no such locale"), nullptr);
   EXPECT_EQ(_create_locale(-1, "C"), nullptr);

@@ -76,10 +76,44 @@ inline errno_t unterminatedAppendResult() { return underWine() ? ERANGE : EINVAL
 // (UCRT); msvcrt, the system runtime that mingw-w64 links, ends the mode at it.
 inline errno_t unknownModeLetterResult() { return kWindows ? ENOENT : EINVAL; }
 
+// "x" in a mode (create only where no file is), as the runtime of current compilers has it; msvcrt
+// ignores the letter and empties the file that is there.
+inline bool exclusiveCreateHonoured() { return !kWindows; }
+
 // A lone surrogate has no UTF-8 form, which the stand-in's paths are: it refuses the name. On
 // Windows a file name is any sequence of UTF-16 units and the file is made; under Wine, whose
 // names reach a POSIX file system too, the open fails as a missing file.
 inline bool loneSurrogateNameOpens() { return kWindows && !underWine(); }
 inline int loneSurrogateNameError() { return underWine() ? ENOENT : EINVAL; }
+
+// The stand-in moves a file with the two flags that the plug-in gives and refuses any other;
+// Windows moves with MOVEFILE_COPY_ALLOWED as well.
+inline bool copyAllowedMoves() { return kWindows; }
+
+// The stand-in's registry file holds texts of one line and DWORDs only: it refuses any other
+// value, and a key or value name with a line break, which Windows stores.
+inline LONG unstorableValueStatus() { return kWindows ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER; }
+
+// A value set from no data: the stand-in takes it for a bad parameter, Windows for data it cannot
+// read.
+inline LONG setWithoutDataStatus() {
+  return kWindows ? 998L : ERROR_INVALID_PARAMETER;
+}  // ERROR_NOACCESS
+
+// The stand-in starts a process only with its application's path as its one argument, in the
+// caller's folder; Windows takes a command line and a folder of the caller's own as well.
+inline bool ownCommandLineOrFolderStarts() { return kWindows; }
+
+// With inherited handles the new process has the caller's descriptors here. On Windows it has
+// the handles, but its C runtime knows of no descriptor for them: CreateProcessW passes no table
+// of the caller's descriptors, as the runtime's own spawn functions do.
+inline bool inheritedDescriptorSeen() { return !kWindows; }
+
+// Windows refuses to replace a read-only file, as the stand-in does; Wine replaces it.
+inline bool readOnlyTargetReplaced() { return underWine(); }
+
+// The runtime sets EBADF for a descriptor that is not open; Wine's msvcrt fails the call without
+// setting errno.
+inline int badDescriptorCommitError() { return underWine() ? 0 : EBADF; }
 
 }  // namespace known

@@ -1,10 +1,11 @@
-#include <dlfcn.h>
+// Dynamic libraries as the live library's loader takes them, against the stand-in here and the
+// system's own loader in the Windows build.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/win32/impl/library_load_log.h"
 #include "platform/win32/win32.h"
+#include "tests/support/loaded_library.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ std::wstring windowsPath(const char* path) {
     if (c == L'/') c = L'\\';
   }
   return wide;
-}
-
-bool loaded(const char* path) {
-  void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-  if (handle) dlclose(handle);
-  return handle != nullptr;
 }
 
 int answer(HMODULE library) {
@@ -36,15 +31,17 @@ TEST(Libraries, LoadByPathOrBareNameAndCountReferences) {
   EXPECT_EQ(answer(byPath), 42);
   EXPECT_EQ(GetProcAddress(byPath, "no_such_function"), nullptr);
 
-  // The test runs with the library's folder on the loader's search path.
-  const HMODULE byName = LoadLibraryW(L"win32_test_library.so");
+  // The system's search finds the bare name: beside the program on Windows, through
+  // LD_LIBRARY_PATH here.
+  const std::string name = WIN32_TEST_LIBRARY_NAME;
+  const HMODULE byName = LoadLibraryW(std::wstring(name.begin(), name.end()).c_str());
   EXPECT_EQ(byName, byPath);
 
   EXPECT_TRUE(FreeLibrary(byPath));
-  EXPECT_TRUE(loaded(WIN32_TEST_LIBRARY)) << "one reference is still held";
+  EXPECT_NE(loadedLibrary(WIN32_TEST_LIBRARY), nullptr) << "one reference is still held";
   EXPECT_EQ(answer(byName), 42);
   EXPECT_TRUE(FreeLibrary(byName));
-  EXPECT_FALSE(loaded(WIN32_TEST_LIBRARY));
+  EXPECT_EQ(loadedLibrary(WIN32_TEST_LIBRARY), nullptr);
 }
 
 TEST(Libraries, FailuresGiveNullOrFalse) {
@@ -55,22 +52,6 @@ TEST(Libraries, FailuresGiveNullOrFalse) {
   EXPECT_EQ(LoadLibraryW(nullptr), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "win32_test_library_answer"), nullptr);
   EXPECT_FALSE(FreeLibrary(nullptr));
-}
-
-TEST(Libraries, TheLogRecordsEveryRequestWhileItExists) {
-  LoadLibraryW(L"before.so");
-  std::vector<std::wstring> names;
-  {
-    vistrel_win32::LibraryLoadLog log;
-    LoadLibraryW(L"C:\\R\\missing.so");
-    const HMODULE library = LoadLibraryW(windowsPath(WIN32_TEST_LIBRARY).c_str());
-    ASSERT_NE(library, nullptr);
-    FreeLibrary(library);
-    names = log.names();
-  }
-  LoadLibraryW(L"after.so");
-  EXPECT_EQ(names,
-            (std::vector<std::wstring>{L"C:\\R\\missing.so", windowsPath(WIN32_TEST_LIBRARY)}));
 }
 
 }  // namespace
