@@ -1,13 +1,10 @@
 #include "platform/live/instance_folder.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,47 +46,27 @@ bool parseEntry(const std::string& text, RendererInstance& instance) {
          entryNumber(text, "syncora_port", 65535, instance.port);
 }
 
-// Whether a process holds the file's lock; -1 when that cannot be told.
-int lockedByItsRenderer(int fd) {
-  if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
-    flock(fd, LOCK_UN);
-    return 0;
-  }
-  return errno == EWOULDBLOCK ? 1 : -1;
-}
-
-std::string readSome(int fd) {
-  char buffer[maxEntryBytes];
-  size_t used = 0;
-  while (used < sizeof buffer) {
-    const ssize_t n = read(fd, buffer + used, sizeof buffer - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    used += static_cast<size_t>(n);
-  }
-  return std::string(buffer, used);
-}
-
 // Removes the files of renderers that are gone. Under the folder's own lock, which every rename
 // into place takes as well, so that no file renamed in the meantime can be taken for a stale one.
 void removeStaleEntries(const std::string& folder, DIR* dir) {
   while (const dirent* item = readdir(dir)) {
     if (!isEntryName(item->d_name)) continue;
     const std::string path = folder + "/" + item->d_name;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
-    close(fd);
+    LockedFile entry;
+    if (entry.open(path) && entry.lock(true, false) == LockedFile::Lock::taken) {
+      std::remove(path.c_str());
+    }
   }
 }
 
-}  // namespace
-
-std::string userTemporaryFolder(const std::string& name) {
-  const char* temporary = std::getenv("TMPDIR");
-  return std::string(temporary && *temporary ? temporary : "/tmp") + "/" + name + "-" +
-         std::to_string(getuid());
+bool writeFile(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
 }
+
+}  // namespace
 
 std::string instanceFolder() {
   const char* folder = std::getenv("VISTREL_INSTANCE_DIR");
@@ -102,13 +79,13 @@ std::vector<RendererInstance> runningInstances(const std::string& folder) {
   if (!dir) return instances;
   while (const dirent* item = readdir(dir)) {
     if (!isEntryName(item->d_name)) continue;
-    const int fd = open((folder + "/" + item->d_name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
+    LockedFile entry;
     RendererInstance instance;
-    if (lockedByItsRenderer(fd) == 1 && parseEntry(readSome(fd), instance)) {
+    if (entry.open(folder + "/" + item->d_name) &&
+        entry.lock(false, false) == LockedFile::Lock::heldElsewhere &&
+        parseEntry(entry.read(maxEntryBytes), instance)) {
       instances.push_back(instance);
     }
-    close(fd);
   }
   closedir(dir);
   std::sort(instances.begin(), instances.end(),
@@ -117,38 +94,33 @@ std::vector<RendererInstance> runningInstances(const std::string& folder) {
 }
 
 InstanceEntry::~InstanceEntry() {
-  if (fd_ < 0) return;
-  unlink(path_.c_str());  // while the lock is held, no other process removes or replaces it
-  close(fd_);
+  // While the lock is held, no other process removes or replaces the file.
+  if (!path_.empty()) std::remove(path_.c_str());
 }
 
 bool InstanceEntry::publish(const std::string& folder, const RendererInstance& instance) {
-  if (fd_ >= 0) return false;
-  mkdir(folder.c_str(), 0700);
+  if (!path_.empty()) return false;
+  makeFolder(folder);
   const std::string path = folder + "/" + std::to_string(instance.port) + entrySuffix;
   const std::string partial = path + "-" + std::to_string(getpid());
-  const int fd = open(partial.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const std::string text = entryText(instance);
-  bool ready = flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-               write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  bool ready = writeFile(partial, entryText(instance)) && file_.open(partial) &&
+               file_.lock(true, false) == LockedFile::Lock::taken;
 
-  const int folderLock = open((folder + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  LockedFile folderLock;
   DIR* dir = opendir(folder.c_str());
-  ready = ready && folderLock >= 0 && dir && flock(folderLock, LOCK_EX) == 0;
+  ready = ready && dir && folderLock.open(folder + "/.lock", true) &&
+          folderLock.lock(true, true) == LockedFile::Lock::taken;
   if (ready) {
     removeStaleEntries(folder, dir);
-    ready = rename(partial.c_str(), path.c_str()) == 0;
+    ready = replaceFile(partial, path);
   }
   if (dir) closedir(dir);
-  if (folderLock >= 0) close(folderLock);
   if (!ready) {
-    unlink(partial.c_str());
-    close(fd);
+    file_.close();
+    std::remove(partial.c_str());
     return false;
   }
   path_ = path;
-  fd_ = fd;
   return true;
 }
 

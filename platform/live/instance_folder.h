@@ -1,15 +1,17 @@
 // The instance folder: one file for each renderer now running, which the live library lists.
 //
-// A renderer keeps its file "<port>.instance" locked (flock, exclusive) for as long as it runs;
-// the kernel drops the lock of a process that ends in any way, killed ones too. So a file whose
-// lock can be taken belongs to a renderer that is gone: it is not listed, and the next renderer
-// that starts removes it. A file appears whole: it is written and locked under another name,
-// then renamed.
+// A renderer keeps its file "<port>.instance" locked (exclusive, live_files.h) for as long as it
+// runs; the system drops the lock of a process that ends in any way, killed ones too. So a file
+// whose lock can be taken belongs to a renderer that is gone: it is not listed, and the next
+// renderer that starts removes it. A file appears whole: it is written and locked under another
+// name, then renamed.
 #ifndef VISTREL_INSTANCE_FOLDER_H
 #define VISTREL_INSTANCE_FOLDER_H
 
 #include <string>
 #include <vector>
+
+#include "platform/live/live_files.h"
 
 namespace vistrel_live {
 
@@ -17,9 +19,6 @@ struct RendererInstance {
   int versionMajor;
   int port;
 };
-
-// A folder of this user's in the temporary folder (TMPDIR, else /tmp): "<name>-<user id>".
-std::string userTemporaryFolder(const std::string& name);
 
 // VISTREL_INSTANCE_DIR, else the user's temporary folder "vistrel-instances".
 std::string instanceFolder();
@@ -40,7 +39,7 @@ class InstanceEntry {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  LockedFile file_;
 };
 
 }  // namespace vistrel_live

@@ -1,7 +1,11 @@
 #include "platform/live/live_connection.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -33,6 +37,19 @@ std::string answer(Socket socket, int timeoutMs) {
   return line;
 }
 
+// A pipe whose ends no process started later inherits, for bytes as they are: _pipe on Windows.
+bool openPipe(int ends[2]) {
+#ifdef _WIN32
+  return _pipe(ends, pipeCapacity, _O_BINARY | _O_NOINHERIT) == 0;
+#else
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+#ifdef F_SETPIPE_SZ
+  fcntl(ends[1], F_SETPIPE_SZ, pipeCapacity);  // fewer turns between writer and sender
+#endif
+  return true;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<LiveConnection> LiveConnection::open(const char* host, int port, uint32_t id,
@@ -41,14 +58,10 @@ std::unique_ptr<LiveConnection> LiveConnection::open(const char* host, int port,
   if (socket == noSocket) return nullptr;
   const std::string header = transferHeader(id, argument);
   int pipe[2];
-  if (!sendAll(socket, header.data(), header.size(), stallTimeoutMs) ||
-      pipe2(pipe, O_CLOEXEC) != 0) {
+  if (!sendAll(socket, header.data(), header.size(), stallTimeoutMs) || !openPipe(pipe)) {
     closeSocket(socket);
     return nullptr;
   }
-#ifdef F_SETPIPE_SZ
-  fcntl(pipe[1], F_SETPIPE_SZ, pipeCapacity);  // fewer turns between writer and sender
-#endif
   FILE* stream = fdopen(pipe[1], "wb");
   if (!stream) {
     ::close(pipe[0]);
@@ -79,7 +92,7 @@ LiveConnection::~LiveConnection() {
 void LiveConnection::send() {
   std::vector<unsigned char> chunk(chunkHeaderSize + chunkCapacity);
   for (;;) {
-    const ssize_t n = read(pipeOut_, chunk.data() + chunkHeaderSize, chunkCapacity);
+    const auto n = read(pipeOut_, chunk.data() + chunkHeaderSize, chunkCapacity);
     if (n == 0) break;  // the stream was closed: the scene is complete
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -21,6 +21,14 @@ class LiveModule final : public orvLive_module {
 }  // namespace
 }  // namespace vistrel_live
 
-extern "C" __attribute__((visibility("default"))) orvLive_module* vistrel_live_initialize() {
+// The library's one export: everything else is hidden here (and named in no export table on
+// Windows).
+#ifdef _WIN32
+#define LIVE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define LIVE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+LIVE_EXPORT orvLive_module* vistrel_live_initialize() {
   return new (std::nothrow) vistrel_live::LiveModule;
 }

@@ -4,11 +4,17 @@
 #define VISTREL_LIVE_SOCKET_H
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vistrel_live {
 
+#ifdef _WIN32
+using Socket = std::uintptr_t;  // Winsock's SOCKET
+constexpr Socket noSocket = ~Socket(0);
+#else
 using Socket = int;
 constexpr Socket noSocket = -1;
+#endif
 
 // True for an IPv4 loopback address in dotted form (127.x.y.z).
 bool isLoopbackAddress(const char* host);

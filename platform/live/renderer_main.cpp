@@ -1,9 +1,12 @@
 // vistrel_renderer: the renderer stand-in. Started with no command line (renderer_settings.h),
 // it listens on 127.0.0.1 at the first free port from its first one, records the port in the
 // registry and in the instance folder, stores every transfer it receives (stored_transfer.h),
-// and ends after its idle time or on SIGTERM (or SIGINT), removing its instance entry.
+// and ends after its idle time or on SIGTERM (or SIGINT), removing its instance entry; on
+// Windows on a console's control event (Ctrl+C, Ctrl+Break, the console closing, logoff,
+// shutdown).
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -28,7 +31,33 @@ constexpr size_t receiveBufferSize = 256 * 1024;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
+#ifdef _WIN32
+std::atomic<bool> stopped{false};
+
+// Runs on a thread of its own. Windows ends the process once the handler of a closing console,
+// logoff or shutdown returns: it waits until main has ended cleanly.
+BOOL WINAPI requestStop(DWORD event) {
+  stopRequested = 1;
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    while (!stopped) Sleep(sliceMs / 10);
+  }
+  return TRUE;
+}
+
+void stopOnRequest() { SetConsoleCtrlHandler(requestStop, TRUE); }
+void noteStopped() { stopped = true; }
+#else
 void requestStop(int) { stopRequested = 1; }
+
+void stopOnRequest() {
+  struct sigaction stop = {};
+  stop.sa_handler = requestStop;
+  sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGINT, &stop, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+void noteStopped() {}
+#endif
 
 Clock::duration idleTime(const RendererSettings& settings) {
   return std::chrono::duration_cast<Clock::duration>(
@@ -84,11 +113,7 @@ void serve(Socket connection, const RendererSettings& settings, int port) {
 }  // namespace
 
 int main() {
-  struct sigaction stop = {};
-  stop.sa_handler = requestStop;
-  sigaction(SIGTERM, &stop, nullptr);
-  sigaction(SIGINT, &stop, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  stopOnRequest();
 
   const RendererSettings settings = vistrel_live::rendererSettings();
   int port = settings.firstPort;
@@ -120,5 +145,6 @@ int main() {
     }
   }  // the instance entry goes while the port is still this renderer's
   vistrel_live::closeSocket(listener);
+  noteStopped();
   return 0;
 }

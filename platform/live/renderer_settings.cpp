@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/live/instance_folder.h"
+#include "platform/live/live_files.h"
 
 namespace vistrel_live {
 

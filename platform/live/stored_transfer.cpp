@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/live/live_files.h"
+
 namespace vistrel_live {
 
 StoredTransfer::~StoredTransfer() { finish(false); }
@@ -16,7 +18,7 @@ void StoredTransfer::begin(uint32_t id, int32_t argument) {
   for (unsigned number = 1; number != 0 && !file_; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "transfer-%04u", number);
-    file_ = std::fopen((folder_ + "/" + name + ".vrz").c_str(), "wbx");
+    file_ = createNewFile(folder_ + "/" + name + ".vrz");
     if (file_) {
       name_ = name;
     } else if (errno != EEXIST) {
@@ -47,7 +49,7 @@ void StoredTransfer::describe(bool whole) const {
   std::fprintf(out, "port=%d\nid=%u\nargument=%d\nbytes=%llu\nended=%s\n", port_,
                static_cast<unsigned>(id_), static_cast<int>(argument_),
                static_cast<unsigned long long>(bytes_), whole ? "whole" : "cut off");
-  if (std::fclose(out) == 0) std::rename((path + ".new").c_str(), path.c_str());
+  if (std::fclose(out) == 0) replaceFile(path + ".new", path);
 }
 
 }  // namespace vistrel_live

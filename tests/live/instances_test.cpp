@@ -1,11 +1,10 @@
 // The renderer stand-in's start and end, the ports it records and the instances object's list.
-#include <fcntl.h>
-#include <sys/file.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "live_test_support.h"
+#include "platform/live/live_files.h"
 #include "platform/live/live_socket.h"
 #include "platform/live/live_wire.h"
 #include "platform/win32/win32.h"
@@ -75,17 +74,19 @@ TEST_F(RendererInstances, ARendererThatIsGoneIsNotListed) {
   Renderer& killed = startRenderer();
   const std::vector<int> first = waitForRenderers(1);
   ASSERT_EQ(first.size(), 1u);
-  Renderer& ending = startRenderer();
+  // Where it cannot be asked to end, it ends by its idle time, long after the checks below.
+  Renderer& ending = startRenderer(
+      {{"VISTREL_RENDERER_IDLE_SECONDS", live_test::kRendererCanBeAskedToEnd ? "60" : "5"}});
   const std::vector<int> both = waitForRenderers(2);
   ASSERT_EQ(both.size(), 2u);
 
-  killed.signal(SIGKILL);
+  killed.kill();
   EXPECT_NE(killed.exitStatus(), -1);
   const int other = both[0] == first[0] ? both[1] : both[0];
   EXPECT_EQ(list(), listOf({other})) << "a killed renderer's entry does not count";
   EXPECT_EQ(entryFiles(), 2u) << "its file stays until a renderer starts";
 
-  ending.signal(SIGTERM);
+  ending.askToEnd();
   EXPECT_EQ(ending.exitStatus(), 0);
   EXPECT_EQ(list(), listOf({}));
   EXPECT_EQ(entryFiles(), 1u) << "an ending renderer removes its own entry";
@@ -111,7 +112,7 @@ TEST_F(RendererInstances, TheInstancesObjectTakesItsCallsInAnyOrder) {
   // Once open, the object keeps to its folder until it is closed.
   startRenderer();
   ASSERT_EQ(waitForRenderers(1).size(), 1u);
-  setenv("VISTREL_INSTANCE_DIR", (dir_ + "/elsewhere").c_str(), 1);
+  setEnvironment("VISTREL_INSTANCE_DIR", dir_ + "/elsewhere");
   EXPECT_EQ(instances->instance_count(), 0);
   EXPECT_EQ(list(), listOf({running()[0].port}));
   EXPECT_EQ(instances->instance_count(), 1);
@@ -138,24 +139,21 @@ TEST_F(RendererInstances, MalformedEntriesAreNotListed) {
                   34),
       std::string(300, 'x') + "\nversion_major=5\nsyncora_port=5001\n",  // beyond what is read
   };
-  std::vector<int> held;
-  int number = 0;
-  for (const std::string& text : entries) {
-    const std::string path = instances_ + "/" + std::to_string(++number) + ".instance";
+  std::vector<std::unique_ptr<vistrel_live::LockedFile>> held;
+  const auto hold = [&](const std::string& name, const std::string& text) {
+    const std::string path = instances_ + "/" + name + ".instance";
     std::ofstream(path, std::ios::binary) << text;
-    const int fd = open(path.c_str(), O_RDONLY);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    held.push_back(fd);
-  }
-  std::ofstream(instances_ + "/good.instance") << "syncora_port=6001\nversion_major=7\n";
-  const int good = open((instances_ + "/good.instance").c_str(), O_RDONLY);
-  ASSERT_EQ(flock(good, LOCK_EX), 0);
-  held.push_back(good);
+    held.push_back(std::make_unique<vistrel_live::LockedFile>());
+    ASSERT_TRUE(held.back()->open(path));
+    ASSERT_EQ(held.back()->lock(true, false), vistrel_live::LockedFile::Lock::taken);
+  };
+  int number = 0;
+  for (const std::string& text : entries) hold(std::to_string(++number), text);
+  hold("good", "syncora_port=6001\nversion_major=7\n");
 
   EXPECT_EQ(list(),
             "<vistrel_instances>\n<vistrel_instance><version_major>7</version_major>"
             "<syncora_port>6001</syncora_port></vistrel_instance>\n</vistrel_instances>\n");
-  for (int fd : held) close(fd);
 }
 
 // Whatever arrives on a connection, the renderer stores what it can and goes on serving.

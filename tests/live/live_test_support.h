@@ -1,17 +1,10 @@
-// What the live tests share: a folder per test, for the registry, the instance folder and the
-// renderers' output, with the registry pointing the loader at the live library of the build;
-// renderer stand-ins started with their settings and always ended; the stored transfers.
+// What the live tests share: a folder per test, for the instance folder and the renderers' output,
+// with the registry pointing the loader at the live library of the build; renderer stand-ins
+// started with their settings and always ended; the stored transfers.
 #ifndef VISTREL_LIVE_TEST_SUPPORT_H
 #define VISTREL_LIVE_TEST_SUPPORT_H
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,16 +13,27 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/live/instance_folder.h"
+#include "platform/live/live_socket.h"
+#include "platform/win32/win32.h"
 #include "scene/orvLive_library.h"
+#include "tests/support/environment.h"
+#include "tests/support/registry_content.h"
 #include "tests/support/temporary_directory.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char** environ;
+#endif
 
 namespace live_test {
 
@@ -54,59 +58,146 @@ bool waitFor(Condition what, double seconds = 20) {
   return true;
 }
 
-// A port that was free a moment ago, as the first port of a renderer's search; tests running at
-// the same time get different ones.
+// A port that was free a moment ago, as the first port of a renderer's search: drawn below the
+// ephemeral ports of Linux and Windows, so that tests running at the same time mostly get
+// different ones (a renderer tries 99 more).
 inline int freePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const bool bound = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  close(s);
-  return bound ? ntohs(address.sin_port) : 0;
+  static std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> port(10000, 29999);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int candidate = port(random);
+    const vistrel_live::Socket listener = vistrel_live::listenOnLoopback(candidate);
+    if (listener != vistrel_live::noSocket) {
+      vistrel_live::closeSocket(listener);
+      return candidate;
+    }
+  }
+  return 0;
 }
 
-// A renderer stand-in, started with the given settings and killed, if still running, when it
-// goes out of scope.
+// A folder as the registry holds it on Windows: with backslashes.
+inline std::string windowsFolder(const std::string& path) {
+  std::string folder = path;
+  for (char& c : folder) {
+    if (c == '/') c = '\\';
+  }
+  return folder;
+}
+
+// A text value of a .reg file: backslashes and quotes escaped.
+inline std::string regText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+// A renderer ends cleanly on SIGTERM here. On Windows it ends on a console's control event, which
+// no program can send to it where the test programs run, under Wine without a console: there a
+// test lets a renderer that it would ask to end end by its idle time instead.
+#ifdef _WIN32
+constexpr bool kRendererCanBeAskedToEnd = false;
+#else
+constexpr bool kRendererCanBeAskedToEnd = true;
+#endif
+
+// A renderer stand-in, started with the given settings in its environment and killed, if still
+// running, when it goes out of scope.
 class Renderer {
  public:
-  explicit Renderer(const std::map<std::string, std::string>& settings) {
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      if (settings.count(entry.substr(0, entry.find('='))) == 0) variables.push_back(entry);
-    }
-    for (const auto& [name, value] : settings) variables.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& v : variables) envp.push_back(&v[0]);
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(RENDERER), nullptr};
-    EXPECT_EQ(posix_spawn(&pid_, RENDERER, nullptr, nullptr, argv, envp.data()), 0);
-  }
+  explicit Renderer(const std::map<std::string, std::string>& settings);
   ~Renderer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
+    if (running()) {
+      kill();
+      exitStatus();
     }
   }
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  pid_t pid() const { return pid_; }
-  void signal(int number) const { ::kill(pid_, number); }
+  void kill();
+  // Stops it where it is (its one thread) and lets it go on.
+  void pause();
+  void resume();
+  // Asks it to end, where it can be asked (kRendererCanBeAskedToEnd).
+  void askToEnd();
   // The exit status once it has ended within the seconds, else -1.
-  int exitStatus(double seconds = 20) {
-    int status = -1;
-    if (!waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds)) return -1;
-    pid_ = -1;
-    return status;
-  }
+  int exitStatus(double seconds = 20);
 
  private:
+  bool running() const;
+#ifdef _WIN32
+  PROCESS_INFORMATION process_ = {};
+#else
   pid_t pid_ = -1;
+#endif
 };
+
+#ifdef _WIN32
+inline Renderer::Renderer(const std::map<std::string, std::string>& settings) {
+  // The caller's environment with the settings in place of its own values.
+  std::wstring block;
+  if (wchar_t* current = GetEnvironmentStringsW()) {
+    for (const wchar_t* e = current; *e; e += std::wcslen(e) + 1) {
+      const std::wstring entry = e;
+      const std::wstring name = entry.substr(0, entry.find(L'='));
+      if (settings.count(std::string(name.begin(), name.end())) == 0) block += entry + L'\0';
+    }
+    FreeEnvironmentStringsW(current);
+  }
+  for (const auto& [name, value] : settings) {
+    block += std::filesystem::path(name + "=" + value).wstring() + L'\0';
+  }
+  block += L'\0';
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  EXPECT_TRUE(CreateProcessW(std::filesystem::path(RENDERER).wstring().c_str(), nullptr, nullptr,
+                             nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr,
+                             &startup, &process_));
+}
+inline bool Renderer::running() const { return process_.hProcess != nullptr; }
+inline void Renderer::kill() { TerminateProcess(process_.hProcess, 1); }
+inline void Renderer::pause() { SuspendThread(process_.hThread); }
+inline void Renderer::resume() { ResumeThread(process_.hThread); }
+inline void Renderer::askToEnd() {}
+inline int Renderer::exitStatus(double seconds) {
+  if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(seconds * 1000)) != WAIT_OBJECT_0)
+    return -1;
+  DWORD status = 0;
+  GetExitCodeProcess(process_.hProcess, &status);
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+  process_ = {};
+  return static_cast<int>(status);
+}
+#else
+inline Renderer::Renderer(const std::map<std::string, std::string>& settings) {
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (settings.count(entry.substr(0, entry.find('='))) == 0) variables.push_back(entry);
+  }
+  for (const auto& [name, value] : settings) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(&v[0]);
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(RENDERER), nullptr};
+  EXPECT_EQ(posix_spawn(&pid_, RENDERER, nullptr, nullptr, argv, envp.data()), 0);
+}
+inline bool Renderer::running() const { return pid_ > 0; }
+inline void Renderer::kill() { ::kill(pid_, SIGKILL); }
+inline void Renderer::pause() { ::kill(pid_, SIGSTOP); }
+inline void Renderer::resume() { ::kill(pid_, SIGCONT); }
+inline void Renderer::askToEnd() { ::kill(pid_, SIGTERM); }
+inline int Renderer::exitStatus(double seconds) {
+  int status = -1;
+  if (!waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds)) return -1;
+  pid_ = -1;
+  return status;
+}
+#endif
 
 // A fresh folder for each test, removed with all it holds after the test.
 class TestFolder : public testing::Test {
@@ -119,36 +210,31 @@ class TestFolder : public testing::Test {
 
   std::unique_ptr<TemporaryDirectory> folder_;
   std::string dir_;
+  RegistryContent registry_;
 };
 
 class LiveFolder : public TestFolder {
  protected:
   void SetUp() override {
     TestFolder::SetUp();
-    registry_ = dir_ + "/registry.reg";
     instances_ = dir_ + "/instances";
     output_ = dir_ + "/output";
     firstPort_ = freePort();
     ASSERT_GT(firstPort_, 0);
-    std::ofstream(registry_, std::ios::binary)
-        << "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n"
-           "\"VistrelActivePath\"=\""
-        << LIVE_LIBRARY_DIR << "\"\n";
-    setenv("VISTREL_REGISTRY", registry_.c_str(), 1);
-    setenv("VISTREL_INSTANCE_DIR", instances_.c_str(), 1);
+    registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
+                      regText(windowsFolder(LIVE_LIBRARY_DIR)) + "\r\n");
+    setEnvironment("VISTREL_INSTANCE_DIR", instances_);
   }
   void TearDown() override {
     unload_live_library();
     renderers_.clear();
-    unsetenv("VISTREL_REGISTRY");
-    unsetenv("VISTREL_INSTANCE_DIR");
+    unsetEnvironment("VISTREL_INSTANCE_DIR");
     TestFolder::TearDown();
   }
 
   // Starts a renderer of this test's folders; more settings, or other values, in extra.
   Renderer& startRenderer(std::map<std::string, std::string> extra = {}) {
     std::map<std::string, std::string> settings = {
-        {"VISTREL_REGISTRY", registry_},
         {"VISTREL_INSTANCE_DIR", instances_},
         {"VISTREL_RENDERER_OUTPUT", output_},
         {"VISTREL_RENDERER_PORT", std::to_string(firstPort_)},
@@ -187,7 +273,7 @@ class LiveFolder : public TestFolder {
     return output_ + name;
   }
 
-  std::string registry_, instances_, output_;
+  std::string instances_, output_;
   int firstPort_ = 0;
   std::vector<std::unique_ptr<Renderer>> renderers_;
 };

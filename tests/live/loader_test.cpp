@@ -1,21 +1,26 @@
 // The live library's loader: where it looks, in which order, what it keeps, and the unloading.
-#include <dlfcn.h>
+// Each test places copies of small libraries under the names the loader asks for: in folders that
+// the registry names, and in the working directory for the bare names, which the system's library
+// search finds there (on Windows the current folder is part of it; here the test program runs with
+// LD_LIBRARY_PATH=.).
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "live_test_support.h"
-#include "platform/win32/impl/library_load_log.h"
 #include "scene/orvLive_library.h"
 #include "scene/orvScene_api_file.h"
 #include "scene/orvScene_target.h"
+#include "tests/support/loaded_library.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using live_test::regText;
+using live_test::windowsFolder;
 
 std::vector<std::string> events;
 
@@ -31,60 +36,38 @@ class RecordingScene : public orvScene_api_file {
 
 void noteModuleDeleted() { events.push_back("module deleted"); }
 
-// A folder as the registry holds it on Windows: with backslashes.
-std::string windowsFolder(const std::string& path) {
-  std::string folder = path;
-  for (char& c : folder) {
-    if (c == '/') c = '\\';
-  }
-  return folder;
-}
-
-// A text value of a .reg file: backslashes and quotes escaped.
-std::string regText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out + "\"";
-}
-
 class LiveLoader : public live_test::TestFolder {
  protected:
   void SetUp() override {
     TestFolder::SetUp();
-    setenv("VISTREL_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
+    // The built libraries by their full paths, before the working directory moves.
+    recording_ = fs::absolute(RECORDING_MODULE).string();
+    nullModule_ = fs::absolute(NULL_MODULE).string();
+    noExport_ = fs::absolute(NO_EXPORT_MODULE).string();
+    workingDirectory_ = std::make_unique<WorkingDirectory>(dir_);
     events.clear();
   }
   void TearDown() override {
     unload_live_library();
-    unsetenv("VISTREL_REGISTRY");
+    workingDirectory_.reset();
     TestFolder::TearDown();
   }
 
-  void writeRegistry(const std::string& sections) const {
-    std::ofstream(dir_ + "/registry.reg", std::ios::binary | std::ios::trunc)
-        << "Windows Registry Editor Version 5.00\n\n"
-        << sections;
+  // A folder below the test's folder as the registry names it, for a value of a .reg file.
+  std::string registryFolder(const std::string& folder) const {
+    return regText(windowsFolder(dir_ + "/" + folder));
   }
-  // The current user's active path naming folder (below the test's folder).
-  void activePath(const std::string& folder) const {
-    writeRegistry("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=" +
-                  regText(windowsFolder(dir_ + "/" + folder)) + "\n");
+  // A copy of a built library at path below the test's folder; a path without a folder is a
+  // library that the bare name finds.
+  std::string place(const std::string& library, const std::string& path) const {
+    const fs::path target = fs::path(dir_) / path;
+    fs::create_directories(target.parent_path());
+    fs::copy_file(library, target, fs::copy_options::overwrite_existing);
+    return target.string();
   }
-  // A copy of a built library under the given name, in a folder below the test's folder.
-  std::string place(const char* library, const std::string& folder, const char* name) const {
-    fs::create_directories(dir_ + "/" + folder);
-    const std::string path = dir_ + "/" + folder + "/" + name;
-    fs::copy_file(library, path);
-    return path;
-  }
-  // Whether the record holds the library loaded from path (asked of the loader directly, so
-  // that the load log sees only the attempts of the live library's loader).
-  static bool holds(const std::string& path) {
-    void* same = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (same) dlclose(same);
+  // Whether the record holds the library loaded from path below the test's folder.
+  bool holds(const std::string& path) const {
+    void* same = loadedLibrary((fs::path(dir_) / path).string());
     return live_library && same && static_cast<void*>(live_library->library) == same;
   }
   // Hands the recording module of the loaded library the scene object to give out.
@@ -95,147 +78,167 @@ class LiveLoader : public live_test::TestFolder {
     ASSERT_NE(attachScene, nullptr);
     attachScene(scene, noteModuleDeleted);
   }
+
+  std::string recording_, nullModule_, noExport_;
+  std::unique_ptr<WorkingDirectory> workingDirectory_;
 };
 
-TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineAndFourAttemptsFollow) {
-  const std::string user = "C:\\\\User";  // as the .reg file writes C:\User
-  const std::string machine = "C:\\\\Machine";
+// A folder below the test's folder whose full path, as the registry holds it, has the characters.
+std::string folderOfLength(const std::string& dir, size_t characters) {
+  const size_t used = dir.size() + 1;
+  return used < characters ? std::string(characters - used, 'f') : "";
+}
+
+TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineThenTheBareNames) {
   const std::string machineKeys =
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\n\"VistrelVersion\"=\"Vistrel 5\"\n"
-      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\Vistrel 5]\n\"BinFolder\"=\"" +
-      machine + "\"\n";
-  const std::string longVersion(31, 'v');
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\r\n\"VistrelVersion\"=\"Vistrel 5\"\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\Vistrel 5]\r\n\"BinFolder\"=" +
+      registryFolder("machine") + "\r\n";
+  const auto activePath = [](const std::string& value) {
+    return "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" + value + "\r\n";
+  };
+  const auto version = [&](const std::string& name, const std::string& folder) {
+    return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\r\n\"VistrelVersion\"=\"" + name +
+           "\"\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\" + name +
+           "]\r\n\"BinFolder\"=" + registryFolder(folder) + "\r\n";
+  };
+  // Buffers of 256, 32 and 260 characters, each with its terminator.
+  const std::string path255 = folderOfLength(dir_, 255), path256 = folderOfLength(dir_, 256);
+  const std::string bin259 = folderOfLength(dir_, 259), bin260 = folderOfLength(dir_, 260);
+  const std::string version31(31, 'v'), version32(32, 'v');
   struct Case {
     const char* what;
     std::string registry;
-    std::wstring folder;  // the folder of the first two attempts, with its backslash
+    std::vector<std::string> libraries;  // copies of the recording module, below the folder
+    std::string loaded;                  // the one the record holds, "" for none
   };
   const Case cases[] = {
-      {"the user's active path wins",
-       "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=\"" + user + "\"\n" +
-           machineKeys,
-       L"C:\\User\\"},
+      {"the user's active path wins, its 64-bit name before the bare names",
+       activePath(registryFolder("user")) + machineKeys,
+       {"user/orvvistrellive64.so", "machine/orvvistrellive32.so", "orvvistrellive32.so"},
+       "user/orvvistrellive64.so"},
+      {"in a folder the 32-bit name first",
+       activePath(registryFolder("user")),
+       {"user/orvvistrellive32.so", "user/orvvistrellive64.so"},
+       "user/orvvistrellive32.so"},
       {"an empty active path falls back to the machine",
-       "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=\"\"\n" + machineKeys,
-       L"C:\\Machine\\"},
-      {"no keys: bare names", "", L""},
-      {"a folder gets its backslash",
-       "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n"
-       "\"VistrelActivePath\"=\"C:\\\\R\"\n",
-       L"C:\\R\\"},
+       activePath("\"\"") + machineKeys,
+       {"machine/orvvistrellive32.so", "orvvistrellive32.so"},
+       "machine/orvvistrellive32.so"},
+      {"no keys: the bare names, 32 before 64",
+       "",
+       {"orvvistrellive32.so", "orvvistrellive64.so"},
+       "orvvistrellive32.so"},
+      {"no keys: the bare 64-bit name last", "", {"orvvistrellive64.so"}, "orvvistrellive64.so"},
+      {"no library anywhere", machineKeys, {}, ""},
       {"the machine's 64-bit view is not read",
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane]\n\"VistrelVersion\"=\"Vistrel 5\"\n"
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane\\Vistrel 5]\n\"BinFolder\"=\"C:\\\\64\"\n",
-       L""},
-      // Buffers of 256, 32 and 260 characters, each with its terminator.
+       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane]\r\n\"VistrelVersion\"=\"Vistrel 5\"\r\n"
+       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane\\Vistrel 5]\r\n\"BinFolder\"=" +
+           registryFolder("machine") + "\r\n",
+       {"machine/orvvistrellive32.so", "orvvistrellive64.so"},
+       "orvvistrellive64.so"},
       {"an active path of 255 characters fits",
-       "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=\"" + std::string(255, 'a') +
-           "\"\n" + machineKeys,
-       std::wstring(255, L'a') + L"\\"},
+       activePath(registryFolder(path255)) + machineKeys,
+       {path255 + "/orvvistrellive32.so", "machine/orvvistrellive32.so"},
+       path255 + "/orvvistrellive32.so"},
       {"an active path of 256 characters counts as missing",
-       "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=\"" + std::string(256, 'a') +
-           "\"\n" + machineKeys,
-       L"C:\\Machine\\"},
+       activePath(registryFolder(path256)) + machineKeys,
+       {path256 + "/orvvistrellive32.so", "machine/orvvistrellive32.so"},
+       "machine/orvvistrellive32.so"},
       {"a version of 31 characters fits",
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\n\"VistrelVersion\"=\"" + longVersion +
-           "\"\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\" + longVersion +
-           "]\n\"BinFolder\"=\"C:\\\\V\"\n",
-       L"C:\\V\\"},
+       version(version31, "machine"),
+       {"machine/orvvistrellive32.so", "orvvistrellive64.so"},
+       "machine/orvvistrellive32.so"},
       {"a version of 32 characters counts as missing",
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\n\"VistrelVersion\"=\"" + longVersion +
-           "v\"\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\" + longVersion +
-           "v]\n\"BinFolder\"=\"C:\\\\V\"\n",
-       L""},
+       version(version32, "machine"),
+       {"machine/orvvistrellive32.so", "orvvistrellive64.so"},
+       "orvvistrellive64.so"},
       {"a binary folder of 259 characters fits",
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\n\"VistrelVersion\"=\"5\"\n"
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\5]\n\"BinFolder\"=\"" +
-           std::string(259, 'b') + "\"\n",
-       std::wstring(259, L'b') + L"\\"},
+       version("5", bin259),
+       {bin259 + "/orvvistrellive32.so", "orvvistrellive64.so"},
+       bin259 + "/orvvistrellive32.so"},
       {"a binary folder of 260 characters counts as missing",
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\n\"VistrelVersion\"=\"5\"\n"
-       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\5]\n\"BinFolder\"=\"" +
-           std::string(260, 'b') + "\"\n",
-       L""},
+       version("5", bin260),
+       {bin260 + "/orvvistrellive32.so", "orvvistrellive64.so"},
+       "orvvistrellive64.so"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    writeRegistry(c.registry);
-    vistrel_win32::LibraryLoadLog log;
-    EXPECT_EQ(live_scene_api(), nullptr);
-    EXPECT_EQ(log.names(), (std::vector<std::wstring>{
-                               c.folder + L"orvvistrellive32.so", c.folder + L"orvvistrellive64.so",
-                               L"orvvistrellive32.so", L"orvvistrellive64.so"}));
+    registry_.replace(c.registry);
+    for (const std::string& library : c.libraries) place(recording_, library);
+    orvLive_instances* instances = live_instances();
     ASSERT_NE(live_library, nullptr);
-    EXPECT_EQ(live_library->library, nullptr);
-    EXPECT_EQ(live_library->module, nullptr);
+    if (c.loaded.empty()) {
+      EXPECT_EQ(instances, nullptr);
+      EXPECT_EQ(live_library->library, nullptr);
+      EXPECT_EQ(live_library->module, nullptr);
+    } else {
+      ASSERT_NE(instances, nullptr);
+      EXPECT_STREQ(instances->instance_list(), "recording module");
+      EXPECT_TRUE(holds(c.loaded));
+    }
     unload_live_library();
+    for (const std::string& library : c.libraries) fs::remove(fs::path(dir_) / library);
   }
 }
 
-TEST_F(LiveLoader, TheAttemptsStopAtTheFirstLibraryThatLoads) {
+TEST_F(LiveLoader, ALoadedModuleIsKeptAndTheUnloadingFreesIt) {
   RecordingScene scene;
-  const std::string first = place(RECORDING_MODULE, "both", "orvvistrellive32.so");
-  place(RECORDING_MODULE, "both", "orvvistrellive64.so");
-  const std::string only64 = place(RECORDING_MODULE, "only64", "orvvistrellive64.so");
-  struct Case {
-    const char* folder;
-    std::string loaded;
-    size_t attempts;
-  };
-  const Case cases[] = {{"both", first, 1}, {"only64", only64, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.folder);
-    activePath(c.folder);
-    vistrel_win32::LibraryLoadLog log;
-    // The instances object first: either getter loads the library.
-    orvLive_instances* instances = live_instances();
-    ASSERT_NE(instances, nullptr);
-    EXPECT_STREQ(instances->instance_list(), "recording module");
-    EXPECT_EQ(log.names().size(), c.attempts);
-    EXPECT_TRUE(holds(c.loaded));
+  registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
+                    registryFolder("active") + "\r\n");
+  const std::string path = "active/orvvistrellive32.so";
+  place(recording_, path);
+  // The instances object first: either getter loads the library.
+  orvLive_instances* instances = live_instances();
+  ASSERT_NE(instances, nullptr);
+  EXPECT_TRUE(holds(path));
+  const HMODULE library = live_library->library;
 
-    attach(&scene);
-    EXPECT_EQ(live_scene_api(), &scene);
-    EXPECT_EQ(log.names().size(), c.attempts) << "loaded once";
-    EXPECT_FALSE(load_live_library(live_library)) << "a record with a module is left as it is";
-    EXPECT_EQ(log.names().size(), c.attempts);
+  attach(&scene);
+  EXPECT_EQ(live_scene_api(), &scene);
+  place(recording_, "active/orvvistrellive64.so");
+  EXPECT_FALSE(load_live_library(live_library)) << "a record with a module is left as it is";
+  EXPECT_EQ(live_library->library, library);
 
-    events.clear();
-    unload_live_library();
-    EXPECT_EQ(events, std::vector<std::string>{"module deleted"});
-    EXPECT_EQ(live_library, nullptr);
-    EXPECT_FALSE(holds(c.loaded)) << "the library was freed";
-  }
+  events.clear();
+  unload_live_library();
+  EXPECT_EQ(events, std::vector<std::string>{"module deleted"});
+  EXPECT_EQ(live_library, nullptr);
+  EXPECT_EQ(loadedLibrary((fs::path(dir_) / path).string()), nullptr) << "the library was freed";
 }
 
 TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
-  const char* const libraries[] = {NO_EXPORT_MODULE, NULL_MODULE};
-  for (const char* library : libraries) {
-    SCOPED_TRACE(library);
-    const std::string folder = fs::path(library).stem().string();
-    const std::string path = place(library, folder, "orvvistrellive32.so");
-    activePath(folder);
-    vistrel_win32::LibraryLoadLog log;
+  const std::string* const libraries[] = {&noExport_, &nullModule_};
+  for (const std::string* library : libraries) {
+    SCOPED_TRACE(*library);
+    const std::string folder = fs::path(*library).stem().string();
+    registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
+                      registryFolder(folder) + "\r\n");
+    const std::string path = folder + "/orvvistrellive32.so";
+    place(*library, path);
     EXPECT_EQ(live_scene_api(), nullptr);
-    EXPECT_EQ(live_instances(), nullptr);
-    EXPECT_EQ(live_scene_api(), nullptr);
-    EXPECT_EQ(log.names().size(), 1u) << "one attempt, never repeated";
     EXPECT_TRUE(holds(path));
     EXPECT_EQ(live_library->module, nullptr);
+    // A library with a module that the later names would find now changes nothing.
+    place(recording_, folder + "/orvvistrellive64.so");
+    EXPECT_EQ(live_instances(), nullptr);
+    EXPECT_EQ(live_scene_api(), nullptr);
+    EXPECT_TRUE(holds(path));
 
     // Ending a live transfer that never had a scene object unloads nothing.
     orvScene_target target;
     target.close_live();
     EXPECT_TRUE(holds(path));
     unload_live_library();
-    EXPECT_FALSE(holds(path));
+    EXPECT_EQ(loadedLibrary((fs::path(dir_) / path).string()), nullptr);
   }
 }
 
 TEST_F(LiveLoader, CloseLiveEndsTheTransferThenUnloads) {
   RecordingScene scene;
-  place(RECORDING_MODULE, "active", "orvvistrellive32.so");
-  activePath("active");
+  place(recording_, "active/orvvistrellive32.so");
+  registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
+                    registryFolder("active") + "\r\n");
   ASSERT_NE(live_instances(), nullptr);
   attach(&scene);
   orvScene_target target;

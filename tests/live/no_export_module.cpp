@@ -1,4 +1,2 @@
 // A library for the loader tests that lacks the live library's initializer.
-extern "C" __attribute__((visibility("default"))) int live_test_library_without_initializer() {
-  return 0;
-}
+extern "C" int live_test_library_without_initializer() { return 0; }

@@ -3,7 +3,8 @@
 // deleted.
 #include "scene/orvLive_library.h"
 
-#define EXPORTED extern "C" __attribute__((visibility("default")))
+// Not built with hidden symbols: every function is exported, here and from the DLL on Windows.
+#define EXPORTED extern "C"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "live_test_support.h"
 #include "scene/orvScene_api_file.h"
 #include "scene/orvScene_target.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/numeric_locale.h"
 
 namespace {
 
@@ -18,22 +20,19 @@ using live_test::waitFor;
 
 // What the scene-file writer writes for the demo scene.
 std::string exportedDemoScene() {
-  char* bytes = nullptr;
-  size_t size = 0;
+  MemoryStream stream;
   orvScene_target target;
-  target.api = new orvScene_api_file(open_memstream(&bytes, &size), true);
+  target.api = new orvScene_api_file(stream.file(), true);
   writeDemoScene(target);
   delete target.api;
-  std::string text(bytes, size);
-  std::free(bytes);
-  return text;
+  return stream.contents();
 }
 
-// The host's numeric locale, with a decimal comma.
+// The host's numeric locale, with a decimal comma where the system has one.
 class HostLocale {
  public:
   HostLocale() : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) std::setlocale(LC_NUMERIC, "C.UTF-8");
+    setGermanNumericLocale();
     name_ = std::setlocale(LC_NUMERIC, nullptr);
   }
   ~HostLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
@@ -154,7 +153,7 @@ TEST_F(LiveTransfer, ARendererKilledMidTransferNeverTakesTheHostDown) {
       std::error_code ignored;
       return std::filesystem::file_size(transferName(1) + ".vrz", ignored) > (8u << 20) && !ignored;
     });
-    renderer.signal(SIGKILL);
+    renderer.kill();
   });
   const size_t limit = size_t(2) << 30;
   sendLargeScene(api, limit);  // every call returns, and no SIGPIPE ends this process
@@ -173,13 +172,13 @@ TEST_F(LiveTransfer, ARendererThatStopsReadingEndsTheTransferInBoundedTime) {
   ASSERT_EQ(ports.size(), 1u);
   orvScene_api* api = liveScene();
   ASSERT_TRUE(api->connect("127.0.0.1", ports[0], 5));
-  renderer.signal(SIGSTOP);
+  renderer.pause();
   const auto start = Clock::now();
   sendLargeScene(api, size_t(256) << 20);  // far more than the pipe and the socket hold
   EXPECT_FALSE(api->end_live());
   // The sends give up after ten seconds without progress.
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
-  renderer.signal(SIGCONT);
+  renderer.resume();
 }
 
 }  // namespace
