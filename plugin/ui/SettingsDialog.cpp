@@ -9,6 +9,7 @@
 
 #include "platform/toolkit/toolkit.h"
 #include "plugin/core/PluginState.h"
+#include "plugin/renderer/LiveTransfer.h"
 #include "plugin/ui/BoundedCopy.h"
 #include "plugin/ui/DialogToolkit.h"
 
@@ -284,13 +285,16 @@ void applySettings(const char*, const char*, void* appData) {
   ProUIDialogExit(kDialog, kExitApplied);
 }
 
-// Until the live transfer is built, Update and Render apply and save as OK does.
+// Each applies and saves as OK does, then runs its whole transfer before returning to the host,
+// which has been asked to end the dialog by then.
 void onSettingsUpdate(const char* dialog, const char* component, void* appData) {
   applySettings(dialog, component, appData);
+  updateScene(stateOf(appData));
 }
 
 void onSettingsRender(const char* dialog, const char* component, void* appData) {
   applySettings(dialog, component, appData);
+  renderScene(stateOf(appData));
 }
 
 void onSettingsCancel(const char*, const char*, void* appData) {
