@@ -16,42 +16,18 @@
 #include "plugin/renderer/RendererConnection.h"
 #include "scene/orvScene_target.h"
 #include "tests/live/live_test_support.h"
+#include "tests/renderer/renderer_registry.h"
 #include "tests/renderer/scripted_live.h"
 
 namespace {
 
 using live_test::waitFor;
 
-// ---- Registry files ---------------------------------------------------------------------------
-
 using live_test::regText;
-
-std::string regNumber(int value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "dword:%08x", static_cast<unsigned>(value));
-  return text;
-}
-
-// The current user's active path: the live library in folder.
-std::string liveLibraryIn(const std::string& folder) {
-  return "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=" + regText(folder) + "\n";
-}
-
-// Version 5 installed with its executable.
-std::string installedRenderer(const std::string& binName) {
-  return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\n\"VistrelVersion\"=\"Vistrel 5\"\n"
-         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane\\Vistrel 5]\n\"CurrentVersion\"=\"5\"\n"
-         "\"BinName\"=" +
-         regText(binName) + "\n";
-}
-
-// The live port that a renderer of version 5 recorded, with or without "SyncoraMaxPort".
-std::string recordedPort(int port, bool withMaxPort = true) {
-  return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane]\n\"VistrelVersion\"=\"Vistrel 5\"\n"
-         "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\Vistrel 5]\n\"SyncoraPort\"=" +
-         regNumber(port) + "\n" +
-         (withMaxPort ? "\"SyncoraMaxPort\"=" + regNumber(port + 99) + "\n" : "");
-}
+using renderer_test::installedRenderer;
+using renderer_test::liveLibraryIn;
+using renderer_test::recordedPort;
+using renderer_test::regNumber;
 
 using RegistryTest = live_test::RegistryFolder;
 
