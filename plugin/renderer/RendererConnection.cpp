@@ -258,20 +258,24 @@ bool connectAtRegistryPort(orvScene_api& api, int& lastPort) {
 }
 
 // A renderer started now: the new port of the instance list, else the registry's port, which
-// only counts after a start when "SyncoraMaxPort" is there too.
+// counts after a start only when "SyncoraMaxPort" is there too.
 bool connectToStartedRenderer(orvScene_api& api, orvLive_instances* instances, int minMajor,
                               const PortSet& running, int& lastPort) {
   if (!launchRenderer(minMajor)) return false;
-  int port = instances ? pollForStartedRenderer(*instances, minMajor, running) : -1;
-  bool connected = false;
-  if (port > 0) {
-    connected = api.connect(kLoopback, port, minMajor);
-  } else if (readSyncoraPorts(port) == kSyncoraPortsRead) {
-    connected = api.connect(kLoopback, port, kRunningRendererArgument) ||
-                (port > 0 && api.connect(kLoopback, port, minMajor));
+  const int newPort = instances ? pollForStartedRenderer(*instances, minMajor, running) : -1;
+  if (newPort > 0) {
+    if (!api.connect(kLoopback, newPort, minMajor)) return false;
+    lastPort = newPort;
+    return true;
   }
-  if (connected) lastPort = port;
-  return connected;
+  int port = -1;
+  if (readSyncoraPorts(port) != kSyncoraPortsRead) return false;
+  if (!api.connect(kLoopback, port, kRunningRendererArgument) &&
+      !(port > 0 && api.connect(kLoopback, port, minMajor))) {
+    return false;
+  }
+  lastPort = port;
+  return true;
 }
 
 }  // namespace
