@@ -29,6 +29,7 @@ class DialogStore {
 
   void addScript(const std::string& dialog, DialogScript script);
   bool takeScript(const std::string& dialog, DialogScript& script);
+  void dropScripts() { scripts_.clear(); }
 
   void clear();
 

@@ -1,4 +1,4 @@
-#include "platform/toolkit/impl/tk_utf8.h"
+#include "platform/toolkit/session/session_utf8.h"
 
 #include <cstring>
 
