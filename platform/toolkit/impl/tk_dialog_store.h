@@ -31,12 +31,17 @@ class DialogStore {
   bool takeScript(const std::string& dialog, DialogScript& script);
   void dropScripts() { scripts_.clear(); }
 
+  // Showings of each dialog name, whichever of its creations they were of.
+  void countShowing(const std::string& dialog) { ++showings_[dialog]; }
+  int showings(const std::string& dialog) const;
+
   void clear();
 
  private:
   std::map<std::string, Dialog> live_;
   std::map<std::string, Dialog> destroyed_;
   std::map<std::string, std::deque<DialogScript>> scripts_;
+  std::map<std::string, int> showings_;
 };
 
 }  // namespace tk

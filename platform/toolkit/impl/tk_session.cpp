@@ -91,6 +91,8 @@ void Session::scriptDialog(const std::string& dialog, DialogScript script) {
 
 const Dialog* Session::dialog(const std::string& name) const { return dialogs_->latest(name); }
 
+int Session::dialogShowings(const std::string& name) const { return dialogs_->showings(name); }
+
 void Session::dropAnswers() {
   fileAnswers_.clear();
   selectAnswers_.clear();

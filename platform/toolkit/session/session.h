@@ -105,6 +105,8 @@ class Session {
 
   // The dialog as it stands, or as it stood when last destroyed; null when never created.
   const Dialog* dialog(const std::string& name) const;
+  // How often a dialog of that name has been shown, over all its creations.
+  int dialogShowings(const std::string& name) const;
 
   // Drops the file-box, pick and representation answers and the dialog scripts that nothing has
   // used yet, so that they cannot answer a later request.
