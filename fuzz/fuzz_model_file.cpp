@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/host/input_error.h"
 #include "platform/host/model_file.h"
@@ -36,13 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   tk::session().reset();
-  const std::vector<ProMdl> models = host::loadModelFile(file);
-  check(models.size() == file.models.size(), "models lost on loading");
+  const size_t count = file.models.size();
+  const std::optional<size_t> open = file.open;
+  const std::vector<ProMdl> models = host::loadModelFile(std::move(file));
+  check(models.size() == count, "models lost on loading");
   for (ProMdl model : models)
     for (const tk::Feature& feature : model->features)
       check(!feature.component || tk::session().holds(feature.component),
             "a component placing a model the session does not hold");
-  check(!file.open || tk::session().currentModel() == models[*file.open], "another model open");
+  check(open ? tk::session().currentModel() == models[*open] : !tk::session().currentModel(),
+        "another model open");
   tk::session().reset();
   return 0;
 }

@@ -63,13 +63,12 @@ int main(int argc, char* argv[]) {
       std::cout << host::helpText();
       return kDone;
     }
-    const host::ModelFile file = modelFileOf(line);
-    const std::vector<ProMdl> models = host::loadModelFile(file);
+    const std::vector<ProMdl> models = host::loadModelFile(modelFileOf(line));
     plan = planOf(line, models);
+    const ProMdl open = tk::session().currentModel();
     loaded = "model " + (line.modelFile ? *line.modelFile : std::string(kDemoAssemblyName)) + ": " +
              std::to_string(models.size()) + " models, " +
-             (file.open ? "\"" + tk::encodeUtf8(tk::session().currentModel()->name) + "\" open"
-                        : std::string("none open"));
+             (open ? host::quoted(tk::encodeUtf8(open->name)) + " open" : std::string("none open"));
   } catch (const host::InputError& error) {
     std::cerr << error.what() << "\n";
     return kBadInput;

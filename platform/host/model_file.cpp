@@ -551,11 +551,11 @@ ModelFile readModelFile(const std::string& path) {
   return parseModelFile(readBoundedFile(path), path);
 }
 
-std::vector<ProMdl> loadModelFile(const ModelFile& file) {
+std::vector<ProMdl> loadModelFile(ModelFile file) {
   tk::Session& session = tk::session();
   std::vector<ProMdl> handles(file.models.size(), nullptr);
   for (size_t m : file.loadOrder) {
-    tk::Model model = file.models[m].model;
+    tk::Model model = std::move(file.models[m].model);
     for (const ModelFile::Placement& placement : file.models[m].placements)
       model.features[placement.feature].component = handles[placement.model];
     handles[m] = session.addModel(std::move(model));

@@ -36,8 +36,9 @@ ModelFile parseModelFile(std::string_view text, const std::string& fileName);
 // The same for the file at path, which may hold at most kMaxJsonFileSize bytes.
 ModelFile readModelFile(const std::string& path);
 
-// Puts the file's models into the session, each after the models it places, opens the file's
-// open model and sets the session's view and default appearance. The handles, in file order.
-std::vector<ProMdl> loadModelFile(const ModelFile& file);
+// Puts the file's models into the session (moved there, each after the models it places), opens
+// the file's open model and sets the session's view and default appearance. The handles, in file
+// order.
+std::vector<ProMdl> loadModelFile(ModelFile file);
 
 }  // namespace host
