@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <time.h>
 
-#include <algorithm>
 #include <functional>
 
 #include "platform/host/live_report.h"
@@ -105,12 +104,6 @@ bool writtenSince(const FileState& earlier, const FileState& later) {
   return later.exists &&
          (!earlier.exists || later.size != earlier.size ||
           before(earlier.modified, later.modified) || before(later.modified, earlier.modified));
-}
-
-// The host's paths take a backslash as a separator, as the plug-in's file calls do.
-std::string hostPath(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
 }
 
 // ---- The report ---------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "platform/host/user_answers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/host/input_error.h"
 #include "platform/toolkit/session/session_utf8.h"
@@ -188,8 +190,20 @@ std::vector<int> componentPath(ProMdl top, const std::string& path) {
   return ids;
 }
 
+std::string hostPath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 SessionAnswers resolveAnswers(const CommandAnswers& answers, ProMdl open) {
   SessionAnswers resolved;
+  if (answers.save && !answers.save->cancel) {
+    const std::filesystem::path folder =
+        std::filesystem::path(hostPath(answers.save->path)).parent_path();
+    std::error_code failed;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, failed))
+      refuse(quoted(answers.save->path) + ": no folder " + quoted(folder.string()) + " to save in");
+  }
   if (answers.save)
     resolved.fileBox = answers.save->cancel
                            ? tk::FileBoxAnswer::cancel()

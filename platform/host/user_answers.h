@@ -36,8 +36,12 @@ struct SessionAnswers {
 };
 
 // InputError "vistrel_host: ..." for a representation or component path that the open model
-// (open; null: none) does not have.
+// (open; null: none) does not have, and for a file to save in a folder that does not exist,
+// which no file box would let the user choose.
 SessionAnswers resolveAnswers(const CommandAnswers& answers, ProMdl open);
+
+// A path as the host's file calls take it: a backslash is a separator too.
+std::string hostPath(std::string path);
 
 // A component path of ids or model names from top down ("11/21", "WRIST_ASSY/GRIPPER"); a name
 // must name exactly one component at its level.

@@ -193,13 +193,13 @@ TEST_F(Answers, ComponentsArePickedByIdsOrNames) {
 
 TEST_F(Answers, EachAnswerBecomesWhatTheScriptedUserGives) {
   host::CommandAnswers given;
-  given.save = host::FileChoice{false, "out/a.vrz"};
+  given.save = host::FileChoice{false, "a.vrz"};
   given.representation = "NO_SPARE";
   given.components = {"11/21", "BASE"};
   host::SessionAnswers resolved = host::resolveAnswers(given, top);
   ASSERT_TRUE(resolved.fileBox);
   EXPECT_EQ(PROTK_OK, resolved.fileBox->status);
-  EXPECT_EQ(L"out/a.vrz", resolved.fileBox->path);
+  EXPECT_EQ(L"a.vrz", resolved.fileBox->path);
   ASSERT_TRUE(resolved.simprep);
   EXPECT_EQ(5, resolved.simprep->simprepId);
   ASSERT_TRUE(resolved.select);
