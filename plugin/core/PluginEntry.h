@@ -5,6 +5,7 @@
 //
 //   int startPlugin(int argc, char* argv[], const char* version, const char* build,
 //                   ProLine errorText);  builds the state, registers the commands, returns 0
-//   void stopPlugin();                   deletes the state, when there is one; saves nothing
+//   void stopPlugin();                   deletes the state, when there is one, and unloads the
+//                                        live library when it is still loaded; saves nothing
 
 #include "platform/toolkit/toolkit.h"

@@ -16,6 +16,7 @@
 
 #include "platform/toolkit/session/session.h"
 #include "platform/win32/impl/virtual_clock.h"
+#include "plugin/core/PluginEntry.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/SceneExport.h"
 #include "plugin/renderer/LiveTransfer.h"
@@ -473,6 +474,20 @@ TEST_F(ScriptedCommands, ATransferNotReceivedWholeCountsAsNotSent) {
     EXPECT_EQ(state->componentVersions.size(), c.whole ? 5u : 0u);
     EXPECT_EQ(live_library, nullptr) << "the live library is unloaded either way";
   }
+}
+
+TEST_F(ScriptedCommands, TheStopUnloadsALiveLibraryThatARenderLeftLoaded) {
+  openSmallAssembly();
+  ScriptedLive live;
+  live.lists = {instanceList({})};  // no renderer answers
+  testing::internal::CaptureStdout();
+  renderScene(*state);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed");
+  EXPECT_NE(live_library, nullptr) << "kept loaded after the failed connection";
+  stopPlugin();
+  state = nullptr;
+  EXPECT_EQ(live_library, nullptr);
+  EXPECT_EQ(PluginState::instancePointer, nullptr);
 }
 
 }  // namespace
