@@ -1,12 +1,14 @@
 // What the live tests share: a folder per test, for the instance folder and the renderers' output,
-// with the registry pointing the loader at the live library of the build; renderer stand-ins
-// started with their settings and always ended; the stored transfers.
+// with the registry pointing the loader at the live library of the build (or a registry that the
+// test writes); renderer stand-ins started with their settings and always ended; the stored
+// transfers.
 #ifndef VISTREL_LIVE_TEST_SUPPORT_H
 #define VISTREL_LIVE_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,11 +25,14 @@
 #include "platform/live/live_socket.h"
 #include "platform/win32/win32.h"
 #include "scene/orvLive_library.h"
+#include "tests/support/call_hooks.h"
 #include "tests/support/environment.h"
 #include "tests/support/registry_content.h"
 #include "tests/support/temporary_directory.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <iphlpapi.h>
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,6 +44,10 @@ namespace live_test {
 
 using Clock = std::chrono::steady_clock;
 
+// The renderer stand-in and the live library's folder of the build, by their full paths.
+inline const std::string kRenderer = builtFile(RENDERER);
+inline const std::string kLiveLibraryFolder = builtFile(LIVE_LIBRARY_DIR);
+
 inline std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -46,14 +55,19 @@ inline std::string readFile(const std::string& path) {
   return text.str();
 }
 
-// Polls what until it holds or the seconds have passed; whether it held.
+// Polls what until it holds or the seconds have passed; whether it held. On Windows the pauses are
+// SleepEx's, which no virtual clock stands in for (tests/support/call_hooks.h).
 template <typename Condition>
 bool waitFor(Condition what, double seconds = 20) {
   const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(seconds));
   while (!what()) {
     if (Clock::now() >= deadline) return false;
+#ifdef _WIN32
+    SleepEx(5, FALSE);
+#else
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+#endif
   }
   return true;
 }
@@ -92,6 +106,64 @@ inline std::string regText(const std::string& text) {
     out.push_back(c);
   }
   return out + "\"";
+}
+
+// Whether a connection to the port on this machine has been made, as the system lists it:
+// established, or half-closed once the sender has sent all. Listening sockets and ended
+// connections do not count.
+#ifdef _WIN32
+inline bool connectedTo(int port) {
+  ULONG size = 0;
+  GetTcpTable(nullptr, &size, FALSE);
+  std::vector<char> buffer(size);
+  auto* table = reinterpret_cast<MIB_TCPTABLE*>(buffer.data());
+  if (size == 0 || GetTcpTable(table, &size, FALSE) != NO_ERROR) return false;
+  for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+    const MIB_TCPROW& row = table->table[i];
+    const bool open =
+        row.dwState == MIB_TCP_STATE_ESTAB || row.dwState == MIB_TCP_STATE_FIN_WAIT1 ||
+        row.dwState == MIB_TCP_STATE_FIN_WAIT2 || row.dwState == MIB_TCP_STATE_CLOSE_WAIT;
+    const u_short local = ntohs(static_cast<u_short>(row.dwLocalPort));
+    const u_short remote = ntohs(static_cast<u_short>(row.dwRemotePort));
+    if (open && (local == port || remote == port)) return true;
+  }
+  return false;
+}
+#else
+// /proc/net/tcp: 01 established, 04 and 05 on the sender's side of a half-close, 08 on the
+// receiver's.
+inline bool connectedTo(int port) {
+  std::ifstream tcp("/proc/net/tcp");
+  std::string line;
+  std::getline(tcp, line);  // the heading
+  char hex[8];
+  std::snprintf(hex, sizeof hex, ":%04X", port);
+  auto atPort = [&](const std::string& address) {
+    return address.size() >= 5 && address.compare(address.size() - 5, 5, hex) == 0;
+  };
+  while (std::getline(tcp, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    const bool open = state == "01" || state == "04" || state == "05" || state == "08";
+    if (open && (atPort(local) || atPort(remote))) return true;
+  }
+  return false;
+}
+#endif
+
+// Ends a process that the code under test started, by its id: a renderer ends cleanly on SIGTERM
+// here; on Windows, where it cannot be asked to end (below), it is terminated.
+inline void endProcess(DWORD processId) {
+#ifdef _WIN32
+  if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)) {
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 20000);
+    CloseHandle(process);
+  }
+#else
+  ::kill(static_cast<pid_t>(processId), SIGTERM);
+#endif
 }
 
 // A renderer ends cleanly on SIGTERM here. On Windows it ends on a console's control event, which
@@ -153,9 +225,9 @@ inline Renderer::Renderer(const std::map<std::string, std::string>& settings) {
   block += L'\0';
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  EXPECT_TRUE(CreateProcessW(std::filesystem::path(RENDERER).wstring().c_str(), nullptr, nullptr,
-                             nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr,
-                             &startup, &process_));
+  EXPECT_TRUE(call_hooks::unloggedCreateProcess()(
+      std::filesystem::path(kRenderer).wstring().c_str(), nullptr, nullptr, nullptr, FALSE,
+      CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &process_));
 }
 inline bool Renderer::running() const { return process_.hProcess != nullptr; }
 inline void Renderer::kill() { TerminateProcess(process_.hProcess, 1); }
@@ -183,8 +255,8 @@ inline Renderer::Renderer(const std::map<std::string, std::string>& settings) {
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(&v[0]);
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(RENDERER), nullptr};
-  EXPECT_EQ(posix_spawn(&pid_, RENDERER, nullptr, nullptr, argv, envp.data()), 0);
+  char* argv[] = {const_cast<char*>(kRenderer.c_str()), nullptr};
+  EXPECT_EQ(posix_spawn(&pid_, kRenderer.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 }
 inline bool Renderer::running() const { return pid_ > 0; }
 inline void Renderer::kill() { ::kill(pid_, SIGKILL); }
@@ -213,6 +285,13 @@ class TestFolder : public testing::Test {
   RegistryContent registry_;
 };
 
+// A fresh folder with a registry that the test writes.
+class RegistryFolder : public TestFolder {
+ protected:
+  // The registry: the sections of a .reg text after its header.
+  void writeRegistry(const std::string& sections) { registry_.replace(sections); }
+};
+
 class LiveFolder : public TestFolder {
  protected:
   void SetUp() override {
@@ -222,7 +301,7 @@ class LiveFolder : public TestFolder {
     firstPort_ = freePort();
     ASSERT_GT(firstPort_, 0);
     registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
-                      regText(windowsFolder(LIVE_LIBRARY_DIR)) + "\r\n");
+                      regText(windowsFolder(kLiveLibraryFolder)) + "\r\n");
     setEnvironment("VISTREL_INSTANCE_DIR", instances_);
   }
   void TearDown() override {

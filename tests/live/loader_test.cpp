@@ -227,7 +227,7 @@ TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
 
     // Ending a live transfer that never had a scene object unloads nothing.
     orvScene_target target;
-    target.close_live();
+    EXPECT_FALSE(target.close_live());
     EXPECT_TRUE(holds(path));
     unload_live_library();
     EXPECT_EQ(loadedLibrary((fs::path(dir_) / path).string()), nullptr);
@@ -243,7 +243,7 @@ TEST_F(LiveLoader, CloseLiveEndsTheTransferThenUnloads) {
   attach(&scene);
   orvScene_target target;
   target.api = live_scene_api();
-  target.close_live();
+  EXPECT_TRUE(target.close_live()) << "end_live's answer";
   EXPECT_EQ(events, (std::vector<std::string>{"end_live", "module deleted"}));
   EXPECT_EQ(live_library, nullptr);
   EXPECT_EQ(target.api, &scene) << "the handle keeps its value";

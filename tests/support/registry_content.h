@@ -16,6 +16,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/support/call_hooks.h"
 #else
 #include "tests/support/environment.h"
 #endif
@@ -78,12 +80,13 @@ class RegistryContent {
       out.write(reinterpret_cast<const char*>(wide.data()),
                 static_cast<std::streamsize>(wide.size() * sizeof(wchar_t)));
     }
+    // A process of the fixture, which no test's start log holds (tests/support/call_hooks.h).
     std::wstring command = L"regedit.exe /S \"" + std::filesystem::path(path_).wstring() + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process))
+    ASSERT_TRUE(call_hooks::unloggedCreateProcess()(nullptr, command.data(), nullptr, nullptr,
+                                                    FALSE, 0, nullptr, nullptr, &startup, &process))
         << "cannot start the registry editor";
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hThread);

@@ -1,6 +1,7 @@
 // Temporary directories for tests and fuzz programs: a fresh, empty directory removed with all it
-// holds when its object goes, and the working directory moved into one for as long as an object
-// lives. Failures throw, so that a test reports them and a fuzz program stops.
+// holds when its object goes, the working directory moved into one for as long as an object
+// lives, and the files of the build by their full paths. Failures throw, so that a test reports
+// them and a fuzz program stops.
 #pragma once
 
 #include <filesystem>
@@ -61,3 +62,9 @@ class WorkingDirectory {
  private:
   std::filesystem::path previous_;
 };
+
+// A file of the build, compiled into a test by its path here, as a full path of the system's own
+// form, taken while the working directory is still the test's first one (in the build folder):
+// on Windows with the drive, which the programs name too, so that it is still found once the
+// working directory moves to a temporary folder on another drive.
+inline std::string builtFile(const char* path) { return std::filesystem::absolute(path).string(); }

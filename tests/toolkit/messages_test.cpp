@@ -113,6 +113,7 @@ const char* const kPluginKeys[] = {
     "vistrelAnimationLabel",
     "vistrelAnimationExportHelp",
     "vistrelExportFinishedLabel",
+    "vistrelExportFailedLabel",
     "vistrelSettingsLabelTess",
     "vistrelSettingsTessHelp",
     "vistrelSettingsLabelMaterials",

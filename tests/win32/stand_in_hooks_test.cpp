@@ -1,5 +1,6 @@
-// What the stand-in offers tests in place of the real names: the log of the libraries asked for
-// and the virtual clock. The library is found by its bare name (LD_LIBRARY_PATH).
+// What the stand-in offers tests in place of the real names: the logs of the libraries asked for
+// and of the processes started, and the virtual clock. The library is found by its bare name
+// (LD_LIBRARY_PATH).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,8 +8,10 @@
 #include <vector>
 
 #include "platform/win32/impl/library_load_log.h"
+#include "platform/win32/impl/process_start_log.h"
 #include "platform/win32/impl/virtual_clock.h"
 #include "platform/win32/win32.h"
+#include "tests/win32/process_fixture.h"
 
 namespace {
 
@@ -25,6 +28,24 @@ TEST(LibraryLoadLog, RecordsEveryRequestWhileItExists) {
   }
   LoadLibraryW(L"after.so");
   EXPECT_EQ(names, (std::vector<std::wstring>{L"C:\\R\\missing.so", L"" WIN32_TEST_LIBRARY_NAME}));
+}
+
+TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessId) {
+  PROCESS_INFORMATION started, failed;
+  std::vector<vistrel_win32::ProcessStart> starts;
+  {
+    vistrel_win32::ProcessStartLog log;
+    EXPECT_TRUE(start(wide(WIN32_PROCESS_PROBE), started));
+    EXPECT_FALSE(start(wide(dir_ + "/missing"), failed));
+    starts = log.starts();
+  }
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].application, wide(WIN32_PROCESS_PROBE));
+  EXPECT_EQ(starts[0].processId, started.dwProcessId);
+  EXPECT_EQ(starts[1].application, wide(dir_ + "/missing"));
+  EXPECT_EQ(starts[1].processId, 0u);
 }
 
 TEST(VirtualClock, RecordsTheSleepsInsteadOfSleeping) {
