@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/host/input_error.h"
+#include "platform/host/plugin_module.h"
 #include "platform/host/user_answers.h"
 
 namespace host {
@@ -143,7 +144,8 @@ usage: vistrel_host [MODEL] [--module PATH] [STEP [ANSWER...]]...
 
   MODEL                  a model file (JSON, docs/model-file.md); none: the built-in demo
                          assembly (examples/models/demo_assembly.json)
-  --module PATH          the plug-in module to load; default: vistrel.so next to vistrel_host
+  --module PATH          the plug-in module to load; default: )" +
+         std::string(kModuleFileName) + R"( next to vistrel_host
   --help, -h             this text
 
 Steps, taken in the order given:

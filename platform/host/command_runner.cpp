@@ -1,7 +1,11 @@
 #include "platform/host/command_runner.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <time.h>
+#endif
 
 #include <functional>
 
@@ -70,40 +74,75 @@ const std::vector<Question>& questions() {
 
 // ---- Files a command writes ---------------------------------------------------------------------
 
+// A file's modification time in its clock's units: nanoseconds here, 100 ns on Windows.
 struct FileState {
   bool exists = false;
   long long size = 0;
-  timespec modified{};
+  long long modified = 0;
 };
+
+#ifdef _WIN32
+// File times are counts of 100 ns since 1601, stamped from the system clock. That clock ticks
+// every 15.6 ms by default; under Wine the stamps are Linux's, at a tick of at most 10 ms, while
+// GetSystemTimeAsFileTime reads a finer clock. So the current tick is taken as the last 16 ms.
+constexpr long long kFileTick = 160'000;
+
+long long fileTime(const FILETIME& time) {
+  return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                time.dwLowDateTime);
+}
+
+FileState fileState(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {};
+  const long long size = (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return {true, size, fileTime(data.ftLastWriteTime)};
+}
+
+bool inCurrentTick(long long modified) {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return fileTime(now) < modified + kFileTick;
+}
+
+void waitAMillisecond() { Sleep(1); }
+#else
+long long nanoseconds(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 FileState fileState(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
-  return {true, static_cast<long long>(status.st_size), status.st_mtim};
+  return {true, static_cast<long long>(status.st_size), nanoseconds(status.st_mtim)};
 }
 
-bool before(const timespec& a, const timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+// The file system stamps files from the coarse clock.
+bool inCurrentTick(long long modified) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return nanoseconds(now) <= modified;
 }
+
+void waitAMillisecond() {
+  const timespec millisecond{0, 1000000};
+  nanosleep(&millisecond, nullptr);
+}
+#endif
 
 // File times come from a coarse clock, so a rewrite in the tick of the last write would leave the
 // time as it was: when a file was written in the current tick, wait for the next (for a file
 // stamped in the future, at most a tenth of a second).
 void awaitNewerFileTime(const FileState& file) {
   if (!file.exists) return;
-  for (int waited = 0; waited < 100; ++waited) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    if (before(file.modified, now)) return;
-    const timespec millisecond{0, 1000000};
-    nanosleep(&millisecond, nullptr);
-  }
+  for (int waited = 0; waited < 100 && inCurrentTick(file.modified); ++waited) waitAMillisecond();
 }
 
 bool writtenSince(const FileState& earlier, const FileState& later) {
   return later.exists &&
-         (!earlier.exists || later.size != earlier.size ||
-          before(earlier.modified, later.modified) || before(later.modified, earlier.modified));
+         (!earlier.exists || later.size != earlier.size || later.modified != earlier.modified);
 }
 
 // ---- The report ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/host/input_error.h"
@@ -96,7 +97,13 @@ class FirstError : public json::json_sax_t {
 
 std::string readBoundedFile(const std::string& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw InputError(path + ": cannot be read: " + std::strerror(errno));
+  if (!file) {
+    // The Windows runtime refuses to open a folder (EACCES), where the read fails here (EISDIR).
+    std::error_code ignored;
+    const int error =
+        errno == EACCES && std::filesystem::is_directory(path, ignored) ? EISDIR : errno;
+    throw InputError(path + ": cannot be read: " + std::strerror(error));
+  }
   std::string content;
   char chunk[1 << 16];
   size_t got = 0;

@@ -1,5 +1,6 @@
-// The plug-in module as the host loads it: a shared library found by its path, its two entry
-// points, and their calls. The module finds the toolkit's functions in the host process.
+// The plug-in module as the host loads it: a shared library (a DLL on Windows) found by its path,
+// its two entry points, and their calls. The module finds the toolkit's functions in the host
+// process.
 #pragma once
 
 #include <stdexcept>
@@ -14,7 +15,11 @@ struct ModuleError : std::runtime_error {
 };
 
 // The module that the build puts next to the program: kModuleFileName in its folder.
+#ifdef _WIN32
+constexpr const char* kModuleFileName = "vistrel.dll";
+#else
 constexpr const char* kModuleFileName = "vistrel.so";
+#endif
 std::string defaultModulePath();
 
 class PluginModule {

@@ -1,10 +1,7 @@
 // The host simulator run as a program: bad input refused with one message before anything runs
 // or is written, and a plug-in module of the tests' own loaded, started, its commands run by name
 // with the answers of the command line and judged by what they did, then stopped.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,24 +13,22 @@
 
 #include "platform/live/instance_folder.h"
 #include "tests/renderer/renderer_registry.h"
+#include "tests/support/environment.h"
 #include "tests/support/golden_file.h"
+#include "tests/support/program_run.h"
+#include "tests/support/registry_content.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProgram = VISTREL_HOST_PROGRAM;
-const std::string kTestModule = VISTREL_HOST_TEST_MODULE;
-const std::string kPluginModule = VISTREL_PLUGIN_MODULE;
+const std::string kProgram = builtFile(VISTREL_HOST_PROGRAM);
+const std::string kTestModule = builtFile(VISTREL_HOST_TEST_MODULE);
+const std::string kPluginModule = builtFile(VISTREL_PLUGIN_MODULE);
+const std::string kToolkitLibrary = builtFile(VISTREL_TOOLKIT_LIBRARY);
 const std::string kRegistered =
     "registered \"Vistrel Settings\", \"Vistrel Render\", \"Vistrel Export\", \"Vistrel Update\"";
-
-struct HostRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
 
 // Every file below the directory, with its contents.
 std::map<std::string, std::string> filesIn(const fs::path& directory) {
@@ -46,28 +41,12 @@ std::map<std::string, std::string> filesIn(const fs::path& directory) {
 
 class HostProgram : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv("VISTREL_TEST_MODULE_LOG"); }
+  void TearDown() override { unsetEnvironment("VISTREL_TEST_MODULE_LOG"); }
 
   // vistrel_host with args, in the working directory, its output caught beside it.
-  HostRun host(const std::vector<std::string>& args) {
-    const std::string out = captured_.file("out"), err = captured_.file("err");
-    const pid_t child = fork();
-    if (child == 0) {
-      if (chdir(work_.path().c_str()) != 0) _exit(126);
-      const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (outFile < 0 || errFile < 0) _exit(126);
-      dup2(outFile, 1);
-      dup2(errFile, 2);
-      std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execv(kProgram.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(out), fileText(err)};
+  ProgramRun host(const std::vector<std::string>& args) {
+    return runProgram(kProgram, args, work_.path().string(), captured_.file("out"),
+                      captured_.file("err"));
   }
 
   void write(const std::string& name, const std::string& content) {
@@ -75,7 +54,7 @@ class HostProgram : public ::testing::Test {
   }
 
   // The test module logs to a file beside the output.
-  void logModule() { setenv("VISTREL_TEST_MODULE_LOG", captured_.file("log").c_str(), 1); }
+  void logModule() { setEnvironment("VISTREL_TEST_MODULE_LOG", captured_.file("log")); }
   std::string moduleLog() { return fileText(captured_.file("log")); }
 
   TemporaryDirectory work_{"vistrel-host"};
@@ -289,7 +268,7 @@ TEST_F(HostProgram, BadInputGetsOneMessageAndNothingRunsOrIsWritten) {
     fs::create_directory(work_.path());
     if (!c.model.empty()) write("model.json", c.model);
     const auto before = filesIn(work_.path());
-    const HostRun run = host(c.args);
+    const ProgramRun run = host(c.args);
     EXPECT_EQ(2, run.status) << c.what;
     EXPECT_EQ(c.message + "\n", run.err) << c.what;
     EXPECT_EQ("", run.out) << c.what;
@@ -300,7 +279,7 @@ TEST_F(HostProgram, BadInputGetsOneMessageAndNothingRunsOrIsWritten) {
 TEST_F(HostProgram, AModelFileOverTheSizeLimitIsNotRead) {
   write("model.json", "{}");
   fs::resize_file(work_.file("model.json"), (uintmax_t(256) << 20) + 1);  // sparse
-  const HostRun run = host({"model.json"});
+  const ProgramRun run = host({"model.json"});
   EXPECT_EQ(2, run.status);
   EXPECT_EQ("model.json: larger than 256 MiB\n", run.err);
 }
@@ -309,7 +288,7 @@ TEST_F(HostProgram, AModelFileOverTheSizeLimitIsNotRead) {
 
 TEST_F(HostProgram, TheModuleStartsRunsCommandsByNameAndStops) {
   logModule();
-  const HostRun run =
+  const ProgramRun run =
       host({"--module", kTestModule, "--command", "Host Test Save", "--save", "saved.txt",
             "--touch", "LINK", "--command", "Host Test Save", "--save", "cancel"});
   EXPECT_EQ(0, run.status) << run.err;
@@ -355,7 +334,7 @@ TEST_F(HostProgram, ACommandThatDidNotDoItsJobFailsTheRunAndEndsIt) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--module", kTestModule};
     args.insert(args.end(), c.steps.begin(), c.steps.end());
-    const HostRun run = host(args);
+    const ProgramRun run = host(args);
     EXPECT_EQ(1, run.status) << c.what;
     EXPECT_NE(std::string::npos, run.out.find(c.failure)) << c.what << "\n" << run.out;
     EXPECT_FALSE(fs::exists(work_.file("x.txt"))) << c.what;
@@ -364,7 +343,7 @@ TEST_F(HostProgram, ACommandThatDidNotDoItsJobFailsTheRunAndEndsIt) {
 
 TEST_F(HostProgram, AFileThatExistedMustBeWrittenAgain) {
   write("x.txt", "old");
-  HostRun run = host({"--module", kTestModule, "--command", "Host Test Ask", "--save", "x.txt"});
+  ProgramRun run = host({"--module", kTestModule, "--command", "Host Test Ask", "--save", "x.txt"});
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("old", fileText(work_.file("x.txt")));
   run = host({"--module", kTestModule, "--command", "Host Test Save", "--save", "x.txt",
@@ -374,9 +353,10 @@ TEST_F(HostProgram, AFileThatExistedMustBeWrittenAgain) {
 
 TEST_F(HostProgram, AModuleThatCannotStartEndsTheRun) {
   logModule();
-  setenv("VISTREL_TEST_MODULE_REFUSE", "1", 1);
-  HostRun run = host({"--module", kTestModule, "--command", "Host Test Save", "--save", "x.txt"});
-  unsetenv("VISTREL_TEST_MODULE_REFUSE");
+  setEnvironment("VISTREL_TEST_MODULE_REFUSE", "1");
+  ProgramRun run =
+      host({"--module", kTestModule, "--command", "Host Test Save", "--save", "x.txt"});
+  unsetEnvironment("VISTREL_TEST_MODULE_REFUSE");
   EXPECT_EQ(3, run.status);
   EXPECT_EQ("vistrel_host: the plug-in module " + kTestModule +
                 " refused to start (status 1): refused for the test\n",
@@ -387,18 +367,18 @@ TEST_F(HostProgram, AModuleThatCannotStartEndsTheRun) {
   run = host({"--module", "none.so"});
   EXPECT_EQ(3, run.status);
   EXPECT_EQ(0u, run.err.find("vistrel_host: cannot load the plug-in module none.so: ")) << run.err;
-  run = host({"--module", VISTREL_TOOLKIT_LIBRARY});
+  run = host({"--module", kToolkitLibrary});
   EXPECT_EQ(3, run.status);
-  EXPECT_EQ(std::string("vistrel_host: the plug-in module ") + VISTREL_TOOLKIT_LIBRARY +
-                " exports no user_initialize_plus\n",
-            run.err);
+  EXPECT_EQ(
+      "vistrel_host: the plug-in module " + kToolkitLibrary + " exports no user_initialize_plus\n",
+      run.err);
   EXPECT_FALSE(fs::exists(work_.file("x.txt")));
 }
 
 // ---- The plug-in module ----------------------------------------------------------------------
 
 TEST_F(HostProgram, TheDemoAssemblyExportedMatchesTheGoldenSceneFile) {
-  const HostRun run = host({"--export", "demo.vrz"});
+  const ProgramRun run = host({"--export", "demo.vrz"});
   EXPECT_EQ(0, run.status) << run.err;
   const std::string scene = fileText(work_.file("demo.vrz"));
   EXPECT_EQ(
@@ -420,7 +400,7 @@ TEST_F(HostProgram, TheDemoAssemblyExportedMatchesTheGoldenSceneFile) {
 
 TEST_F(HostProgram, AnExportThatWroteNoCompleteSceneFileSaysSoAndFails) {
   fs::create_directory(work_.path() / "taken.vrz");  // a folder: the file cannot be opened
-  const HostRun run = host({"--export", "taken.vrz"});
+  const ProgramRun run = host({"--export", "taken.vrz"});
   EXPECT_EQ(1, run.status);
   EXPECT_NE(std::string::npos,
             run.out.find("  finished dialog: \"No complete scene file was written.\"\n"
@@ -430,7 +410,7 @@ TEST_F(HostProgram, AnExportThatWroteNoCompleteSceneFileSaysSoAndFails) {
 }
 
 TEST_F(HostProgram, ASettingsRunChangesTheSettingsFile) {
-  const HostRun run = host({"--settings", "quality=0.5,axis=z,nurbs=off,press=OK"});
+  const ProgramRun run = host({"--settings", "quality=0.5,axis=z,nurbs=off,press=OK"});
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_NE(std::string::npos,
             run.out.find("--settings quality=0.5,axis=z,nurbs=off,press=OK: \"Vistrel Settings\"\n"
@@ -449,41 +429,38 @@ TEST_F(HostProgram, ASettingsRunChangesTheSettingsFile) {
 class HostLive : public HostProgram {
  protected:
   void SetUp() override {
-    setenv("VISTREL_REGISTRY", live_.file("registry.reg").c_str(), 1);
-    setenv("VISTREL_INSTANCE_DIR", instances_.c_str(), 1);
-    setenv("VISTREL_RENDERER_OUTPUT", output_.c_str(), 1);
-    setenv("VISTREL_RENDERER_PORT", std::to_string(live_test::freePort()).c_str(), 1);
-    setenv("VISTREL_RENDERER_IDLE_SECONDS", "2", 1);
+    setEnvironment("VISTREL_INSTANCE_DIR", instances_);
+    setEnvironment("VISTREL_RENDERER_OUTPUT", output_);
+    setEnvironment("VISTREL_RENDERER_PORT", std::to_string(live_test::freePort()));
+    setEnvironment("VISTREL_RENDERER_IDLE_SECONDS", "2");
   }
   void TearDown() override {
     // The renderers that the plug-in started end by themselves, soon after their last transfer.
     EXPECT_TRUE(
         live_test::waitFor([&] { return vistrel_live::runningInstances(instances_).empty(); }));
-    for (const char* name : {"VISTREL_REGISTRY", "VISTREL_INSTANCE_DIR", "VISTREL_RENDERER_OUTPUT",
+    for (const char* name : {"VISTREL_INSTANCE_DIR", "VISTREL_RENDERER_OUTPUT",
                              "VISTREL_RENDERER_PORT", "VISTREL_RENDERER_IDLE_SECONDS"})
-      unsetenv(name);
+      unsetEnvironment(name);
     HostProgram::TearDown();
   }
-  void writeRegistry(const std::string& sections) {
-    std::ofstream(live_.file("registry.reg"), std::ios::binary)
-        << "Windows Registry Editor Version 5.00\n\n"
-        << sections;
-  }
+  void writeRegistry(const std::string& sections) { registry_.replace(sections); }
   std::string stored(int number) const {
     char name[32];
-    std::snprintf(name, sizeof name, "/transfer-%04d", number);
-    return output_ + name;
+    std::snprintf(name, sizeof name, "transfer-%04d", number);
+    return (fs::path(output_) / name).string();
   }
 
   TemporaryDirectory live_{"vistrel-host-live"};
   const std::string instances_ = live_.file("instances");
   const std::string output_ = live_.file("transfers");
+  RegistryContent registry_;
 };
 
 TEST_F(HostLive, ARenderOfTheDemoAssemblyArrivesAtTheRendererStandIn) {
-  writeRegistry(renderer_test::installedRenderer(RENDERER) +
-                renderer_test::liveLibraryIn(LIVE_LIBRARY_DIR) + renderer_test::portsOfVersion5());
-  const HostRun run = host({"--render", "--touch", "LINK", "--update"});
+  writeRegistry(renderer_test::installedRenderer(live_test::kRenderer) +
+                renderer_test::liveLibraryIn(live_test::kLiveLibraryFolder) +
+                renderer_test::portsOfVersion5());
+  const ProgramRun run = host({"--render", "--touch", "LINK", "--update"});
   EXPECT_EQ(0, run.status) << run.out << run.err;
   const std::string rendered = fileText(stored(1) + ".vrz");
   const std::string updated = fileText(stored(2) + ".vrz");
@@ -506,8 +483,9 @@ TEST_F(HostLive, ARenderOfTheDemoAssemblyArrivesAtTheRendererStandIn) {
 }
 
 TEST_F(HostLive, ARenderThatNothingReceivedFailsTheRun) {
-  writeRegistry(renderer_test::liveLibraryIn(LIVE_LIBRARY_DIR));  // no renderer installed
-  const HostRun run = host({"--render", "--export", "demo.vrz"});
+  writeRegistry(
+      renderer_test::liveLibraryIn(live_test::kLiveLibraryFolder));  // no renderer installed
+  const ProgramRun run = host({"--render", "--export", "demo.vrz"});
   EXPECT_EQ(1, run.status);
   EXPECT_NE(std::string::npos, run.out.find("--render: \"Vistrel Render\"\nFailed"
                                             "  FAILED: the live transfer did not arrive\n"
@@ -517,7 +495,7 @@ TEST_F(HostLive, ARenderThatNothingReceivedFailsTheRun) {
 }
 
 TEST_F(HostProgram, HelpExplainsTheStepsAndAnswers) {
-  const HostRun run = host({"--help"});
+  const ProgramRun run = host({"--help"});
   EXPECT_EQ(0, run.status);
   for (const char* word :
        {"--export", "--render", "--update", "--settings", "--command", "--touch", "--save",

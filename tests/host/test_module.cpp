@@ -15,7 +15,7 @@ namespace {
 void log(const std::string& line) {
   const char* path = std::getenv("VISTREL_TEST_MODULE_LOG");
   if (!path) return;
-  if (FILE* file = std::fopen(path, "a")) {
+  if (FILE* file = std::fopen(path, "ab")) {  // binary: the same bytes in both builds
     std::fprintf(file, "%s\n", line.c_str());
     std::fclose(file);
   }
@@ -41,7 +41,7 @@ bool askForFile(std::string* chosen) {
 int saveFile(CommandId, void*) {
   std::string chosen;
   if (!askForFile(&chosen)) return 0;
-  if (FILE* file = std::fopen(chosen.c_str(), "w")) {
+  if (FILE* file = std::fopen(chosen.c_str(), "wb")) {
     std::fputs("written by the test module\n", file);
     std::fclose(file);
   }
