@@ -253,7 +253,7 @@ TEST_F(LiveConnection, UpdateReusesARunningRendererAndRenderStartsOne) {
     bool withInstances = true;
     bool isOpen = true;
     // Whether the scripted library is loaded: not where the registry names no live library,
-    // since on Windows a bare name finds a module of that name that the process has loaded.
+    // since the loader's bare names find a loaded library of that name (docs/win32.md).
     bool scriptLoaded = true;
   };
   const Case cases[] = {

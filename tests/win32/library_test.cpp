@@ -2,10 +2,12 @@
 // system's own loader in the Windows build.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/win32/win32.h"
 #include "tests/support/loaded_library.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -42,6 +44,22 @@ TEST(Libraries, LoadByPathOrBareNameAndCountReferences) {
   EXPECT_EQ(answer(byName), 42);
   EXPECT_TRUE(FreeLibrary(byName));
   EXPECT_EQ(loadedLibrary(WIN32_TEST_LIBRARY), nullptr);
+}
+
+TEST(Libraries, ABareNameFindsALoadedLibraryOfThatNameWhereverItWasLoadedFrom) {
+  // A copy in a folder that no search looks in.
+  TemporaryDirectory folder("vistrel-library");
+  const std::string copy = folder.file("loaded_elsewhere.so");
+  std::filesystem::copy_file(WIN32_TEST_LIBRARY, copy);
+  EXPECT_EQ(LoadLibraryW(L"loaded_elsewhere.so"), nullptr) << "not found before it is loaded";
+
+  const HMODULE byPath = LoadLibraryW(std::filesystem::path(copy).wstring().c_str());
+  ASSERT_NE(byPath, nullptr);
+  EXPECT_EQ(LoadLibraryW(L"loaded_elsewhere.so"), byPath);
+  EXPECT_EQ(LoadLibraryW(L"LOADED_ELSEWHERE.SO"), byPath) << "module names have no case";
+  for (int reference = 0; reference < 3; ++reference) EXPECT_TRUE(FreeLibrary(byPath));
+  EXPECT_EQ(loadedLibrary(copy), nullptr);
+  EXPECT_EQ(LoadLibraryW(L"loaded_elsewhere.so"), nullptr);
 }
 
 TEST(Libraries, FailuresGiveNullOrFalse) {

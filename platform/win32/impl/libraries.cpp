@@ -1,7 +1,10 @@
 // LoadLibraryW, GetProcAddress and FreeLibrary over the dynamic loader.
 
 #include <dlfcn.h>
+#include <link.h>
+#include <strings.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,6 +21,26 @@ std::vector<std::wstring>* loadLog = nullptr;
 void record(LPCWSTR name) {
   std::lock_guard<std::mutex> lock(logMutex);
   if (loadLog) loadLog->push_back(name ? name : L"");
+}
+
+// The path of a loaded library whose file name is name, in any case, as Windows takes a module of
+// the same name that the process has loaded for a bare name, wherever it was loaded from; empty
+// when there is none.
+std::string loadedLibraryNamed(const std::string& name) {
+  struct Search {
+    const std::string& name;
+    std::string path;
+  } search{name, {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto& search = *static_cast<Search*>(data);
+        const char* slash = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+        if (!slash || strcasecmp(slash + 1, search.name.c_str()) != 0) return 0;
+        search.path = info->dlpi_name;
+        return 1;
+      },
+      &search);
+  return search.path;
 }
 
 }  // namespace
@@ -48,6 +71,10 @@ extern "C" HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
   if (!lpLibFileName || !*lpLibFileName) return nullptr;
   std::string path;
   if (!vistrel_win32::toLocalPath(lpLibFileName, path)) return nullptr;
+  if (path.find('/') == std::string::npos) {
+    const std::string loaded = loadedLibraryNamed(path);
+    if (!loaded.empty()) path = loaded;
+  }
   return static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
