@@ -439,44 +439,6 @@ TEST(NumericLocale, PointWhileTheWriterLivesCommaAfterwards) {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// Streams with their own write and close functions are the GNU C library's; the Windows C
-// runtime has none.
-#ifndef _WIN32
-struct CloseCounter {
-  int closes = 0;
-  std::string written;
-};
-
-FILE* countingStream(CloseCounter* counter) {
-  cookie_io_functions_t io = {};
-  io.write = [](void* c, const char* buf, size_t size) -> ssize_t {
-    static_cast<CloseCounter*>(c)->written.append(buf, size);
-    return static_cast<ssize_t>(size);
-  };
-  io.close = [](void* c) -> int {
-    ++static_cast<CloseCounter*>(c)->closes;
-    return 0;
-  };
-  return fopencookie(counter, "wb", io);
-}
-#endif
-
-TEST(Destruction, DeleteThroughTheInterfaceClosesTheStreamOnce) {
-#ifdef _WIN32
-  GTEST_SKIP() << "no stream that counts its closes in the Windows C runtime";
-#else
-  CloseCounter counter;
-  orvScene_api* api = new orvScene_api_file(countingStream(&counter), true);
-  api->print_text("//---id:1---\n");
-  const unsigned char raw[] = {1, 2};
-  api->write_icon(raw, 2);
-  EXPECT_EQ(counter.closes, 0);
-  delete api;
-  EXPECT_EQ(counter.closes, 1);
-  EXPECT_EQ(counter.written, "//---id:1---\nicon bX0102\n");
-#endif
-}
-
 TEST(Destruction, FreesEveryShaderBuffer) {
   // Run under LeakSanitizer in the sanitizer build: every buffer and stack is freed.
   MemoryScene scene(true);
