@@ -32,6 +32,11 @@ struct ProcessStart {
 
 namespace detail {
 
+// Kernel32's own function of that name, whatever this program's imports point at.
+inline void* kernel32Function(const char* function) {
+  return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), function));
+}
+
 // Every slot through which this program calls function of kernel32.dll.
 inline std::vector<void**> importSlots(const char* function) {
   auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
@@ -61,9 +66,7 @@ inline std::vector<void**> importSlots(const char* function) {
 class ImportReplacement {
  public:
   ImportReplacement(const char* function, void* replacement)
-      : slots_(importSlots(function)),
-        original_(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), function))) {
+      : slots_(importSlots(function)), original_(kernel32Function(function)) {
     if (slots_.empty()) ADD_FAILURE() << "this program calls no " << function << " of kernel32";
     for (void** slot : slots_) write(slot, replacement);
   }
@@ -72,8 +75,6 @@ class ImportReplacement {
   }
   ImportReplacement(const ImportReplacement&) = delete;
   ImportReplacement& operator=(const ImportReplacement&) = delete;
-
-  void* original() const { return original_; }
 
  private:
   static void write(void** slot, void* value) {
@@ -87,10 +88,18 @@ class ImportReplacement {
   void* original_;
 };
 
+}  // namespace detail
+
+// Kernel32's own CreateProcessW, for the processes of a test's fixture, which no log holds.
+inline decltype(&CreateProcessW) unloggedCreateProcess() {
+  return reinterpret_cast<decltype(&CreateProcessW)>(detail::kernel32Function("CreateProcessW"));
+}
+
+namespace detail {
+
 inline std::mutex mutex;
 inline std::vector<DWORD>* sleeps = nullptr;
 inline std::vector<ProcessStart>* starts = nullptr;
-inline decltype(&CreateProcessW) systemCreateProcess = nullptr;
 
 inline void WINAPI virtualSleep(DWORD milliseconds) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -103,8 +112,8 @@ inline BOOL WINAPI loggedCreateProcess(LPCWSTR application, LPWSTR commandLine,
                                        DWORD flags, LPVOID environment, LPCWSTR folder,
                                        LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
   const BOOL started =
-      systemCreateProcess(application, commandLine, processAttributes, threadAttributes,
-                          inheritHandles, flags, environment, folder, startup, information);
+      unloggedCreateProcess()(application, commandLine, processAttributes, threadAttributes,
+                              inheritHandles, flags, environment, folder, startup, information);
   std::lock_guard<std::mutex> lock(mutex);
   if (starts)
     starts->push_back({application ? application : L"", started ? information->dwProcessId : 0});
@@ -112,12 +121,6 @@ inline BOOL WINAPI loggedCreateProcess(LPCWSTR application, LPWSTR commandLine,
 }
 
 }  // namespace detail
-
-// Kernel32's own CreateProcessW, for the processes of a test's fixture, which no log holds.
-inline decltype(&CreateProcessW) unloggedCreateProcess() {
-  return reinterpret_cast<decltype(&CreateProcessW)>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateProcessW"));
-}
 
 class VirtualClock {
  public:
@@ -147,8 +150,6 @@ class ProcessStartLog {
   ProcessStartLog()
       : replacement_("CreateProcessW", reinterpret_cast<void*>(&detail::loggedCreateProcess)) {
     std::lock_guard<std::mutex> lock(detail::mutex);
-    detail::systemCreateProcess =
-        reinterpret_cast<decltype(&CreateProcessW)>(replacement_.original());
     detail::starts = &starts_;
   }
   ~ProcessStartLog() {
