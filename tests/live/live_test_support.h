@@ -69,8 +69,9 @@ inline int freePort() {
   return bound ? ntohs(address.sin_port) : 0;
 }
 
-// A renderer stand-in, started with the given settings and killed, if still running, when it
-// goes out of scope.
+// A renderer stand-in, started with the given settings and, if still running when it goes out
+// of scope, ended as a user ends it (SIGTERM), which it must take cleanly: under the sanitizers a
+// report or a leak in the renderer gives another status and fails the test that ran it.
 class Renderer {
  public:
   explicit Renderer(const std::map<std::string, std::string>& settings) {
@@ -87,9 +88,17 @@ class Renderer {
     EXPECT_EQ(posix_spawn(&pid_, RENDERER, nullptr, nullptr, argv, envp.data()), 0);
   }
   ~Renderer() {
-    if (pid_ > 0) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::kill(pid_, SIGCONT);  // a stopped renderer takes the signal once it goes on
+    const int status = exitStatus();
+    if (status == -1) {
       ::kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      ADD_FAILURE() << "the renderer did not end on SIGTERM";
+    } else {
+      EXPECT_EQ(status, 0) << "the renderer ended with wait status " << status
+                           << " (a sanitizer's report is on the standard error)";
     }
   }
   Renderer(const Renderer&) = delete;

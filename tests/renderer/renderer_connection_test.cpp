@@ -466,7 +466,8 @@ TEST_F(LiveConnection, UpdateReusesARunningRendererAndRenderStartsOne) {
 
 // The registry names the live library of the build and, where a test installs it, the renderer
 // stand-in, which gets this test's folders through the environment that it inherits. Renderers
-// that the connection started are ended after the test.
+// that the connection started are ended after the test, and must end cleanly (status 0): under
+// the sanitizers a report or a leak in one of them fails the test.
 class RendererStart : public live_test::LiveFolder {
  protected:
   void SetUp() override {
@@ -478,6 +479,17 @@ class RendererStart : public live_test::LiveFolder {
   void TearDown() override {
     for (const vistrel_win32::ProcessStart& start : starts_.starts()) {
       if (start.processId != 0) kill(static_cast<pid_t>(start.processId), SIGTERM);
+    }
+    EXPECT_TRUE(waitFor([&] {
+      for (const vistrel_win32::ProcessStart& start : starts_.starts()) {
+        if (start.processId != 0 && !start.exitStatus) return false;
+      }
+      return true;
+    })) << "a renderer did not end on SIGTERM";
+    for (const vistrel_win32::ProcessStart& start : starts_.starts()) {
+      EXPECT_EQ(start.exitStatus.value_or(0), 0)
+          << "renderer " << start.processId << " ended with wait status " << *start.exitStatus
+          << " (a sanitizer's report is on the standard error)";
     }
     EXPECT_TRUE(waitFor([&] { return running().size() == renderers_.size(); }));
     unsetenv("VISTREL_RENDERER_OUTPUT");

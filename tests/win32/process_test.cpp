@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -136,13 +137,18 @@ TEST_F(Processes, StartsWithTheCallersEnvironmentAndFolderAndLeavesNoZombie) {
   close(open);
 }
 
-TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessId) {
+TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessIdAndHowItEnded) {
   PROCESS_INFORMATION started, failed;
   std::vector<vistrel_win32::ProcessStart> starts;
   {
     vistrel_win32::ProcessStartLog log;
     EXPECT_TRUE(start(wide(WIN32_PROCESS_PROBE), started));
     EXPECT_FALSE(start(wide(dir_ + "/missing"), failed));
+    // The probe without its output file ends with status 1.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!log.starts()[0].exitStatus && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     starts = log.starts();
   }
   CloseHandle(started.hProcess);
@@ -150,8 +156,12 @@ TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessId) {
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[0].application, wide(WIN32_PROCESS_PROBE));
   EXPECT_EQ(starts[0].processId, started.dwProcessId);
+  ASSERT_TRUE(starts[0].exitStatus.has_value());
+  EXPECT_TRUE(WIFEXITED(*starts[0].exitStatus) && WEXITSTATUS(*starts[0].exitStatus) == 1)
+      << *starts[0].exitStatus;
   EXPECT_EQ(starts[1].application, wide(dir_ + "/missing"));
   EXPECT_EQ(starts[1].processId, 0u);
+  EXPECT_FALSE(starts[1].exitStatus.has_value());
 }
 
 TEST(Sleeping, SleepSleepsAndAVirtualClockRecordsInstead) {
