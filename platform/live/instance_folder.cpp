@@ -83,6 +83,30 @@ void removeStaleEntries(const std::string& folder, DIR* dir) {
   }
 }
 
+// The folder's lock, shared, while the folder is read: entries are removed for renderers that are
+// gone, and renamed into place, only under the lock held exclusively, and a removal holds the
+// entry's own lock for a moment, as a running renderer holds it. A starting renderer holds the
+// lock for no longer than that; one that was stopped meanwhile is waited for a second at most,
+// then the folder is read as it is.
+class SharedFolderLock {
+ public:
+  explicit SharedFolderLock(const std::string& folder)
+      : fd_(open((folder + "/.lock").c_str(), O_RDONLY | O_CLOEXEC)) {
+    for (int attempt = 0; fd_ >= 0 && attempt < 1000; ++attempt) {
+      if (flock(fd_, LOCK_SH | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return;
+      usleep(1000);
+    }
+  }
+  ~SharedFolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SharedFolderLock(const SharedFolderLock&) = delete;
+  SharedFolderLock& operator=(const SharedFolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 std::string userTemporaryFolder(const std::string& name) {
@@ -98,6 +122,7 @@ std::string instanceFolder() {
 
 std::vector<RendererInstance> runningInstances(const std::string& folder) {
   std::vector<RendererInstance> instances;
+  const SharedFolderLock lock(folder);
   DIR* dir = opendir(folder.c_str());
   if (!dir) return instances;
   while (const dirent* item = readdir(dir)) {

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_test_support.h"
@@ -119,6 +120,45 @@ TEST_F(RendererInstances, TheInstancesObjectTakesItsCallsInAnyOrder) {
   instances->close();
   EXPECT_FALSE(instances->is_open());
   EXPECT_EQ(list(), listOf({}));
+}
+
+// A starting renderer removes the entry of a renderer that is gone under the folder's lock,
+// holding the entry's own lock for a moment, as a running renderer holds its own: a list taken
+// meanwhile must not count that entry as a running renderer's.
+TEST_F(RendererInstances, AnEntryThatAStartingRendererRemovesIsNotListed) {
+  std::filesystem::create_directories(instances_);
+  const std::string gone = instances_ + "/6001.instance";
+  std::ofstream(gone) << "version_major=5\nsyncora_port=6001\n";
+  ASSERT_NE(live_instances(), nullptr);
+
+  const int folderLock = open((instances_ + "/.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(flock(folderLock, LOCK_EX), 0);
+  const int entry = open(gone.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(entry, LOCK_EX | LOCK_NB), 0);
+  std::string listed;
+  std::thread reader([&] { listed = list(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  unlink(gone.c_str());
+  close(entry);
+  close(folderLock);
+  reader.join();
+  EXPECT_EQ(listed, listOf({}));
+}
+
+// A renderer stopped while it holds the folder's lock holds up a list for a second at most.
+TEST_F(RendererInstances, AListWaitsForTheFolderLockASecondAtMost) {
+  std::filesystem::create_directories(instances_);
+  const std::string running = instances_ + "/6002.instance";
+  std::ofstream(running) << "version_major=5\nsyncora_port=6002\n";
+  const int entry = open(running.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(entry, LOCK_EX), 0);
+  const int folderLock = open((instances_ + "/.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(flock(folderLock, LOCK_EX), 0);
+  const auto start = live_test::Clock::now();
+  EXPECT_EQ(list(), listOf({6002}));
+  EXPECT_LT(live_test::Clock::now() - start, std::chrono::seconds(3));
+  close(folderLock);
+  close(entry);
 }
 
 // Entries that a renderer could never have written, held locked as a running renderer's would be.
