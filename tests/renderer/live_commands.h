@@ -81,7 +81,7 @@ class LiveCommands : public live_test::LiveFolder {
     state = freshPluginState();
     // Exact surfaces add an object of their own to each colour: off, as in the export tests.
     state->settings.includeNURBS = false;
-    clock_ = std::make_unique<vistrel_win32::VirtualClock>();
+    restartClock();
     startRendererAndWait();
   }
   void TearDown() override {
@@ -128,6 +128,12 @@ class LiveCommands : public live_test::LiveFolder {
     tk::session().scriptDialog("Vistrel_Animation",
                                {tk::DialogStep::type("Vistrel_Animation_Inputpanel", L"arm.fra"),
                                 tk::DialogStep::press("Vistrel_Animation_Export")});
+  }
+
+  // A new virtual clock in place of the one that has recorded every sleep so far.
+  void restartClock() {
+    clock_.reset();
+    clock_ = std::make_unique<vistrel_win32::VirtualClock>();
   }
 
   PluginState* state = nullptr;

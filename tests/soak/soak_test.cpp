@@ -97,12 +97,15 @@ class Soak : public renderer_test::LiveCommands {
     return true;
   }
 
-  // The small assembly opened in a fresh session. The simulated host keeps every block that it
+  // The small assembly opened in a fresh session, with a fresh clock. What the test's stand-ins
+  // keep would grow with the cycles otherwise: the simulated host keeps every block that it
   // handed out, freed ones too, until its session is reset, so as to catch a second free or a use
-  // after free: a soak opens its model anew each cycle, once the session is found clean.
+  // after free, and the virtual clock every sleep. (The host also keeps each version stamp text
+  // that it has handed out, so the cycles take their stamps from a few texts.)
   ProMdl reopenSmallAssembly(const std::function<void(tk::Model&)>& change = {}) {
     expectCleanSession();
     tk::session().reset();
+    restartClock();
     return openSmallAssembly(change);
   }
 
@@ -167,7 +170,7 @@ TEST_F(Soak, RenderAndUpdateCyclesLeakNothing) {
     ProMdl top = reopenSmallAssembly();
     renderScene(*state);
     EXPECT_EQ(objectsSent(takeTransfer()), kWholeSmallAssembly) << "Render " << number;
-    smallAssemblyModel(top, paths[number % 2]).versionStamp = std::to_string(number + 2);
+    smallAssemblyModel(top, paths[number % 2]).versionStamp = "2";
     updateScene(*state);
     EXPECT_EQ(objectsSent(takeTransfer()),
               (std::vector<std::string>{changed[number % 2], "ARM_ASSY"}))
@@ -198,7 +201,8 @@ TEST_F(Soak, RenderAndUpdateCyclesLeakNothing) {
 // connected (its bytes wait in the connection, the host waits for the answer), and a renderer
 // running, killed once it has stored the first 64 KiB (the host is still sending).
 TEST_F(Soak, ARendererKilledDuringEveryThirdTransferLosesNothing) {
-  // The version stamps that the cycles gave LINK and BASE, kept when the model is opened anew.
+  // The version stamps that the cycles gave LINK and BASE, kept when the model is opened anew;
+  // each change turns one from "1" to "2" or back.
   std::map<std::wstring, std::string> stamps = {{L"LINK", "1"}, {L"BASE", "1"}};
   const tk::Mesh large = gridMesh(300);
   auto reopen = [&] {
@@ -208,7 +212,7 @@ TEST_F(Soak, ARendererKilledDuringEveryThirdTransferLosesNothing) {
     });
   };
   auto touch = [&](ProMdl top, std::vector<int> path, const wchar_t* name) {
-    stamps[name] = std::to_string(std::stoi(stamps[name]) + 1);
+    stamps[name] = stamps[name] == "1" ? "2" : "1";
     smallAssemblyModel(top, path).versionStamp = stamps[name];
   };
   int kills = 0, cutOff = 0;
@@ -337,9 +341,18 @@ struct ReaderFindings {
 };
 
 TEST_F(Soak, RenderersStartingAndEndingNeverTearWhatThePluginReads) {
-  const int stable = port;  // the fixture's renderer runs throughout
+  // A renderer that runs throughout: the fixture's would end after a minute without a
+  // connection.
   Churn churn;
-  churn.started(stable);
+  churn.started(port);
+  renderer->signal(SIGTERM);
+  ASSERT_EQ(renderer->exitStatus(), 0);
+  churn.collected(0);
+  churn.started(firstPort_);
+  startRenderer({{"VISTREL_RENDERER_IDLE_SECONDS", "1000000"}});
+  const std::vector<int> listed = waitForRenderers(1);
+  ASSERT_EQ(listed.size(), 1u);
+  const int stable = listed[0];
   ReaderFindings registry, instances;
   std::atomic<bool> stop{false};
 
@@ -380,7 +393,7 @@ TEST_F(Soak, RenderersStartingAndEndingNeverTearWhatThePluginReads) {
   // Each cycle two renderers start at once and end, one killed, the other on SIGTERM or, every
   // third cycle, after its idle time.
   int cycles = 0;
-  size_t index = 0;
+  size_t index = 1;  // the renderers so far: the fixture's and the one that runs throughout
   for (; cycles < kCycles && !outOfTime(cycles); ++cycles) {
     const bool idle = cycles % 3 == 2;
     const int firstPorts[2] = {live_test::freePort(), live_test::freePort()};
