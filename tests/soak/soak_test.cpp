@@ -233,14 +233,16 @@ TEST_F(Soak, ARendererKilledDuringEveryThirdTransferLosesNothing) {
     const bool render = number % 4 < 2;
     if (stopped) renderer->signal(SIGSTOP);
     std::atomic<bool> commandDone{false};
+    // (Looked at every tenth of a millisecond: a transfer of the large part takes a few.)
     std::thread killer([&] {
-      live_test::waitFor([&] {
+      auto due = [&] {
         if (commandDone) return true;
         if (stopped) return renderer_test::connectedTo(port);
         std::error_code missing;
         const auto size = std::filesystem::file_size(transferName(1) + ".vrz", missing);
         return !missing && size >= 64 * 1024;
-      });
+      };
+      while (!due()) std::this_thread::sleep_for(std::chrono::microseconds(100));
       renderer->signal(SIGKILL);
     });
     if (render) {
