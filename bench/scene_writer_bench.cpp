@@ -1,5 +1,5 @@
-// The scene-file writer's cost, each against plain fwrite of the same bytes measured in the same
-// run:
+// The scene-file writer's cost, each against plain fwrite of the same bytes timed next to it in
+// every repetition:
 //  - MeshBinary: one part of more than a million triangles (vertices, normals, uv_tex, triangles
 //    as binary blocks, as the plug-in's Export writes a part). Counter ratio_writer_raw is
 //    writer time / fwrite time, the goal is at most 1.10.
@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,11 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_ratio.h"
 #include "scene/orvScene_api_file.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::string scratchPath(const char* name) {
   const char* dir = std::getenv("TMPDIR");
@@ -153,38 +151,18 @@ void writeRawBytes(const std::string& path, const std::string& bytes) {
   std::fclose(f);
 }
 
-template <typename F>
-double seconds(F&& f) {
-  const auto start = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Times the writer and its fwrite baseline in alternating order in every iteration, so that both
+// Times the writer and its fwrite baseline next to each other in every iteration, so that both
 // meet the same state of the file system.
 template <typename W, typename R>
 void compare(benchmark::State& state, W&& writer, R&& raw, size_t bytes) {
-  double writerTotal = 0, rawTotal = 0;
-  bool writerFirst = true;
-  for (auto _ : state) {
-    double w, r;
-    if (writerFirst) {
-      w = seconds(writer);
-      r = seconds(raw);
-    } else {
-      r = seconds(raw);
-      w = seconds(writer);
-    }
-    writerFirst = !writerFirst;
-    writerTotal += w;
-    rawTotal += r;
-    state.SetIterationTime(w);
-  }
-  const double n = static_cast<double>(state.iterations());
+  InterleavedRatio writerToRaw;
+  for (auto _ : state)
+    state.SetIterationTime(
+        writerToRaw.repeat([&] { return secondsOf(writer); }, [&] { return secondsOf(raw); }));
   const double mb = static_cast<double>(bytes) / 1e6;
-  state.counters["ratio_writer_raw"] = writerTotal / rawTotal;
-  state.counters["writer_ms_per_MB"] = 1e3 * writerTotal / n / mb;
-  state.counters["raw_ms_per_MB"] = 1e3 * rawTotal / n / mb;
+  writerToRaw.report(state, "ratio_writer_raw");
+  state.counters["writer_ms_per_MB"] = 1e3 * writerToRaw.medianMeasured() / mb;
+  state.counters["raw_ms_per_MB"] = 1e3 * writerToRaw.medianBaseline() / mb;
   state.counters["MB"] = mb;
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
@@ -208,7 +186,7 @@ void MeshBinary(benchmark::State& state) {
   std::remove(rawPath.c_str());
 }
 // 708 x 708 cells: 1,002,528 triangles.
-BENCHMARK(MeshBinary)->Arg(708)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(MeshBinary)->Arg(708)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TextPath(benchmark::State& state) {
   const int groups = static_cast<int>(state.range(0));
@@ -222,6 +200,6 @@ void TextPath(benchmark::State& state) {
   std::remove(writerPath.c_str());
   std::remove(rawPath.c_str());
 }
-BENCHMARK(TextPath)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TextPath)->Arg(20000)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
