@@ -248,7 +248,7 @@ void writeExactSurfaces(PluginState& state, const ExactSurfaces& exact,
     context.surface = &surface;
     context.interfaceData = exact.interfaceData;
     context.edgeIndices = &exact.edgeIndices;
-    context.visibleSurfaceIds = collection.surfaceIds;
+    context.visibleSurfaceIds = &collection.surfaceIds;
     ProSurfaceContourVisit(surface, collectContourTrims, nullptr, &context);
 
     api->begin_object(partName, true);
