@@ -19,6 +19,7 @@ namespace tk {
 class CallGate;
 class Ledger;
 class DialogStore;
+class ModelIndex;
 
 // The user's answer to the next file box.
 struct FileBoxAnswer {
@@ -125,11 +126,13 @@ class Session {
   CallGate& calls() { return *calls_; }
   Ledger& ledger() { return *ledger_; }
   DialogStore& dialogs() { return *dialogs_; }
+  const ModelIndex& modelIndex() const { return *modelIndex_; }
 
  private:
   std::unique_ptr<CallGate> calls_;
   std::unique_ptr<Ledger> ledger_;
   std::unique_ptr<DialogStore> dialogs_;
+  std::unique_ptr<ModelIndex> modelIndex_;
   std::vector<std::unique_ptr<Model>> models_;
   ProMdl current_ = nullptr;
   int mode_ = PROTK_MODE_NONE;
