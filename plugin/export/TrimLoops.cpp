@@ -154,8 +154,8 @@ ProError collectContourEdge(ProEdge edge, ProError /*status*/, void* appData) {
 // is left then is dropped. Placed curves never leave the chain, so a curve that meets nothing
 // can only come to meet a curve placed later. The walk is therefore replayed without passes:
 // every curve waits, filed by its ends, until a placed curve meets it; it is then placed at its
-// turn, in this pass when that lies ahead and in the next one otherwise. The ends of placed and
-// waiting curves are found through a grid, and the chain's order through ranks.
+// turn, in this pass when that lies ahead and in the next one otherwise. The ends that meet a
+// point are found through a grid, and the order of two placed curves through their ranks.
 namespace {
 
 // A curve with its first and last control point, read once.
@@ -186,26 +186,46 @@ bool meet(const UvPoint& a, const UvPoint& b) {
   return std::fabs(a.u - b.u) < kMatchDistance && std::fabs(a.v - b.v) < kMatchDistance;
 }
 
-// Points filed by the grid cell they lie in. The cells' side, 2^-32, is no less than the match
-// distance, so two points that meet lie in the same cell or in neighbouring ones; a power of two,
-// so that a point's cell is exactly the floor of its scaled coordinates. A point with a
-// coordinate that is not finite meets nothing and is not filed.
-class EndGrid {
+// The curves' end points, filed once by the cell of a grid they lie in; an end is 2 x its curve,
+// plus 1 for the last point. The cells' side, 2^-30, is a power of two, so that a point's cell is
+// exactly the floor of its scaled coordinates, and larger than the match distance, so that a point
+// that meets another lies in its cell or, when the other is near a side of its cell, beyond that
+// side. A point with a coordinate that is not finite meets nothing and is not filed.
+class EndIndex {
  public:
-  void add(int curve, const UvPoint& point) {
-    if (finite(point)) cells_[cellOf(point)].push_back(curve);
+  explicit EndIndex(const std::vector<ChainLink>& links) {
+    std::vector<std::pair<Cell, uint32_t>> filed;
+    for (size_t c = 0; c < links.size(); ++c) {
+      if (!links[c].hasEnds) continue;
+      if (finite(links[c].first)) filed.emplace_back(cellOf(links[c].first), uint32_t(2 * c));
+      if (finite(links[c].last)) filed.emplace_back(cellOf(links[c].last), uint32_t(2 * c + 1));
+    }
+    std::sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) {
+      return a.first.u != b.first.u   ? a.first.u < b.first.u
+             : a.first.v != b.first.v ? a.first.v < b.first.v
+                                      : a.second < b.second;
+    });
+    cells_.reserve(filed.size());
+    ends_.reserve(filed.size());
+    for (const auto& [cell, end] : filed) {
+      auto& range = cells_.try_emplace(cell, uint32_t(ends_.size()), 0).first->second;
+      ++range.second;
+      ends_.push_back(end);
+    }
   }
 
-  // Calls visit with every curve filed at a point that may meet this one.
+  // Calls visit with every end filed where a point that meets this one may lie.
   template <class Visit>
   void near(const UvPoint& point, Visit&& visit) const {
     if (!finite(point)) return;
+    const double u = point.u * kScale, v = point.v * kScale;
     const Cell centre = cellOf(point);
-    for (int64_t du = -1; du <= 1; ++du)
-      for (int64_t dv = -1; dv <= 1; ++dv) {
+    for (int64_t du = nearLow(u) ? -1 : 0; du <= (nearHigh(u) ? 1 : 0); ++du)
+      for (int64_t dv = nearLow(v) ? -1 : 0; dv <= (nearHigh(v) ? 1 : 0); ++dv) {
         const auto found = cells_.find(Cell{centre.u + du, centre.v + dv});
         if (found == cells_.end()) continue;
-        for (int curve : found->second) visit(curve);
+        const auto [first, count] = found->second;
+        for (uint32_t i = first; i < first + count; ++i) visit(ends_[i]);
       }
   }
 
@@ -217,9 +237,24 @@ class EndGrid {
   };
   struct CellHash {
     size_t operator()(const Cell& cell) const {
-      return std::hash<int64_t>()(cell.u * 1000003 ^ cell.v);
+      uint64_t h = uint64_t(cell.u) * 0x9E3779B97F4A7C15u ^ uint64_t(cell.v);
+      h ^= h >> 29;
+      h *= 0xBF58476D1CE4E5B9u;
+      return size_t(h ^ (h >> 32));
     }
   };
+
+  static constexpr double kScale = 1073741824.0;  // 2^30
+  // The match distance scaled is below 0.11 of a cell; a point nearer a side of its cell than
+  // this may meet one beyond it. Beyond 2^52 a scaled coordinate has no fraction to tell by.
+  static constexpr double kNearSide = 0.125;
+  static constexpr double kWhole = 4503599627370496.0;  // 2^52
+  static bool nearLow(double scaled) {
+    return !(std::fabs(scaled) < kWhole) || scaled - std::floor(scaled) < kNearSide;
+  }
+  static bool nearHigh(double scaled) {
+    return !(std::fabs(scaled) < kWhole) || scaled - std::floor(scaled) > 1 - kNearSide;
+  }
 
   static bool finite(const UvPoint& point) {
     return std::isfinite(point.u) && std::isfinite(point.v);
@@ -227,7 +262,6 @@ class EndGrid {
   // Coordinates far outside any parameter range share the outermost cells; clamping keeps
   // neighbouring cells neighbours.
   static int64_t cellCoordinate(double x) {
-    constexpr double kScale = 4294967296.0;               // 2^32
     constexpr double kOutermost = 4611686018427387904.0;  // 2^62
     return int64_t(std::clamp(std::floor(x * kScale), -kOutermost, kOutermost));
   }
@@ -235,7 +269,8 @@ class EndGrid {
     return Cell{cellCoordinate(point.u), cellCoordinate(point.v)};
   }
 
-  std::unordered_map<Cell, std::vector<int>, CellHash> cells_;
+  std::vector<uint32_t> ends_;                                               // by cell
+  std::unordered_map<Cell, std::pair<uint32_t, uint32_t>, CellHash> cells_;  // first, count
 };
 
 // The placed curves in chain order, with a rank per curve that grows along the chain, so that of
@@ -314,6 +349,7 @@ class Chaining {
  public:
   explicit Chaining(std::vector<ChainLink> links)
       : links_(std::move(links)),
+        ends_(links_),
         order_(links_.size()),
         placed_(links_.size(), false),
         woken_(links_.size(), false) {}
@@ -321,11 +357,6 @@ class Chaining {
   // Curve 0 starts the chain, met or not; the others are placed as the passes would place them.
   std::vector<int> run() {
     if (links_.empty()) return {};
-    for (size_t c = 1; c < links_.size(); ++c)
-      if (links_[c].hasEnds) {
-        waitingFirsts_.add(int(c), links_[c].first);
-        waitingLasts_.add(int(c), links_[c].last);
-      }
     order_.start(0);
     placed(0, 0);
     while (!thisPass_.empty() || !nextPass_.empty()) {
@@ -345,57 +376,56 @@ class Chaining {
   bool isPlaced(size_t curve) const { return placed_[curve]; }
 
  private:
+  const UvPoint& pointOf(uint32_t end) const {
+    const ChainLink& link = links_[end / 2];
+    return end % 2 ? link.last : link.first;
+  }
+
   // After the first placed curve whose last point meets c's first point, or before the first
   // whose first point meets c's last point, whichever comes first in the chain.
   void place(int c) {
     const ChainLink& link = links_[size_t(c)];
     int first = -1;
-    auto earliest = [&](int k) {
+    auto consider = [&](uint32_t end, bool last, const UvPoint& point) {
+      const int k = int(end / 2);
+      if (bool(end % 2) != last || !placed_[size_t(k)] || !meet(pointOf(end), point)) return;
       if (first < 0 || order_.before(k, first)) first = k;
     };
-    placedLasts_.near(link.first, [&](int k) {
-      if (meet(links_[size_t(k)].last, link.first)) earliest(k);
-    });
-    placedFirsts_.near(link.last, [&](int k) {
-      if (meet(links_[size_t(k)].first, link.last)) earliest(k);
-    });
+    ends_.near(link.first, [&](uint32_t end) { consider(end, true, link.first); });
+    ends_.near(link.last, [&](uint32_t end) { consider(end, false, link.last); });
     if (meet(links_[size_t(first)].last, link.first))
       order_.insertAfter(c, first);
     else
       order_.insertBefore(c, first);
   }
 
-  // Files c's ends as a placed curve's, and wakes every waiting curve that now meets a placed
-  // one: at its turn in this pass when that lies after c's, else in the next pass.
+  // Wakes every waiting curve that c now meets: at its turn in this pass when that lies after
+  // c's, else in the next pass.
   void placed(int c, int turn) {
     turn_ = turn;
     placed_[size_t(c)] = true;
     const ChainLink& link = links_[size_t(c)];
     if (!link.hasEnds) return;
-    placedFirsts_.add(c, link.first);
-    placedLasts_.add(c, link.last);
-    auto wake = [&](int w) {
-      if (woken_[size_t(w)]) return;
+    auto wake = [&](uint32_t end, bool last, const UvPoint& point) {
+      const int w = int(end / 2);
+      if (bool(end % 2) != last || placed_[size_t(w)] || woken_[size_t(w)] ||
+          !meet(pointOf(end), point))
+        return;
       woken_[size_t(w)] = true;
       if (w > turn_)
         thisPass_.push(w);
       else
         nextPass_.push_back(w);
     };
-    waitingFirsts_.near(link.last, [&](int w) {
-      if (meet(links_[size_t(w)].first, link.last)) wake(w);
-    });
-    waitingLasts_.near(link.first, [&](int w) {
-      if (meet(links_[size_t(w)].last, link.first)) wake(w);
-    });
+    ends_.near(link.last, [&](uint32_t end) { wake(end, false, link.last); });
+    ends_.near(link.first, [&](uint32_t end) { wake(end, true, link.first); });
   }
 
   std::vector<ChainLink> links_;
+  EndIndex ends_;
   ChainOrder order_;
   std::vector<bool> placed_;
   std::vector<bool> woken_;
-  EndGrid waitingFirsts_, waitingLasts_;  // of the curves not placed yet
-  EndGrid placedFirsts_, placedLasts_;
   std::priority_queue<int, std::vector<int>, std::greater<int>> thisPass_;  // woken, in turn
   std::vector<int> nextPass_;                                               // woken too late
   int turn_ = 0;  // of the curve placed last, in this pass
