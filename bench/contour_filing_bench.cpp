@@ -3,7 +3,8 @@
 // under an id that no collected surface has, and only that surface holds the twin's contour, so a
 // walk over the collection would go half-way through it for each twin. The time per filed
 // surface should not grow with the part: "vs_1000_surfaces" is that time at 10,000 surfaces over
-// the one at 1,000, timed next to it in each repetition (at most 1.3).
+// the one at 1,000, timed next to it in each repetition (at most 1.3); the baseline files ten
+// parts of 1,000 surfaces, as many surfaces as the part it is set against.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,18 +71,25 @@ double fileTwins(int surfaces) {
 
 void BM_ContourFiling(benchmark::State& state) {
   const int surfaces = static_cast<int>(state.range(0));
+  // As many surfaces on the baseline's side, so that both sides take about as long.
+  const int baselineRuns = surfaces / kBaselineSurfaces;
   fileTwins(kBaselineSurfaces);  // warms up
   InterleavedRatio perSurface;
   bool everyTwinFiled = true;
   for (auto _ : state) {
     // A run that missed a twin gives a negative time.
-    auto secondsPerSurface = [&](int count) {
-      const double seconds = fileTwins(count);
-      everyTwinFiled = everyTwinFiled && seconds >= 0;
-      return seconds / count;
+    auto secondsPerSurface = [&](int count, int runs) {
+      double total = 0;
+      for (int run = 0; run < runs; ++run) {
+        const double seconds = fileTwins(count);
+        everyTwinFiled = everyTwinFiled && seconds >= 0;
+        total += seconds;
+      }
+      return total / count / runs;
     };
-    const double seconds = perSurface.repeat([&] { return secondsPerSurface(surfaces); },
-                                             [&] { return secondsPerSurface(kBaselineSurfaces); });
+    const double seconds =
+        perSurface.repeat([&] { return secondsPerSurface(surfaces, 1); },
+                          [&] { return secondsPerSurface(kBaselineSurfaces, baselineRuns); });
     state.SetIterationTime(std::max(seconds, 0.0) * surfaces);
   }
   if (!everyTwinFiled) {

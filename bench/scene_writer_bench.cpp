@@ -7,30 +7,16 @@
 //    writer_ms_per_MB is the writer's cost per megabyte of output; ratio_writer_raw compares it
 //    with one fwrite of the same bytes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/interleaved_ratio.h"
+#include "bench/scratch_files.h"
 #include "scene/orvScene_api_file.h"
 
 namespace {
-
-std::string scratchPath(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/vistrel_" + name + "_" +
-         std::to_string(static_cast<long>(getpid())) + ".vrz";
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A grid of cells x cells squares, two triangles each, with a normal and texture coordinates per
 // vertex.

@@ -9,17 +9,14 @@
 //  - vs_fwrite: the export's time over one plain fwrite of the same bytes to a file of its own
 //    (goal: at most 2.0).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench/interleaved_ratio.h"
+#include "bench/scratch_files.h"
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/ModelWalk.h"
@@ -32,12 +29,6 @@ constexpr int kPartsPerSubassembly = 10;
 constexpr int kDistinctParts = 8;
 constexpr int kSurfacesPerPart = 3;
 constexpr int kGridCells = 22;  // 2 x 22 x 22 = 968 triangles per surface
-
-std::string scratchPath(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/vistrel_" + name + "_" +
-         std::to_string(static_cast<long>(getpid())) + ".vrz";
-}
 
 // A wavy square of cells x cells, two triangles per cell, with normals and parameters.
 tk::Mesh gridMesh(int cells, double lift) {
@@ -140,11 +131,6 @@ double fwriteOnce(const std::string& bytes, const std::string& path) {
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
   });
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 constexpr int kBaselineParts = 100;
