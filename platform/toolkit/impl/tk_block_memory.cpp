@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TK_HAS_ASAN 1
@@ -29,6 +30,9 @@ constexpr size_t kAlignment = 16;                 // any type's
 constexpr size_t kChunk = size_t(1) << 20;        // what goes back to the system at once
 constexpr size_t kReservation = size_t(1) << 36;  // 64 GiB of addresses per region
 constexpr size_t kSmallestReservation = size_t(64) << 20;
+// Pages of chunks given back are moved ahead of the blocks being handed out, while no more than
+// this is waiting there: memory in use again costs no fault and no zeroing by the system.
+constexpr size_t kMostAhead = size_t(32) << 20;
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -37,6 +41,14 @@ size_t blockSize(size_t bytes) { return roundUp(std::max<size_t>(bytes, 1), kAli
 // Drops the pages of the range and its claim on memory; the addresses stay reserved.
 void dropPages(char* start, size_t size) {
   mmap(start, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+}
+
+// Moves the pages of a chunk to another place of the reservation; the chunk's own addresses
+// stay reserved, without pages.
+bool movePages(char* from, char* to) {
+  if (mremap(from, kChunk, kChunk, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED) return false;
+  dropPages(from, kChunk);
+  return true;
 }
 
 }  // namespace
@@ -58,6 +70,7 @@ bool BlockMemory::reserve(size_t atLeast) {
     region.base = static_cast<char*>(base);
     region.size = size;
     region.liveBlocks.assign(size / kChunk, 0);
+    region.usedPages.assign(size / kChunk, false);
     regions_.push_back(std::move(region));
     return true;
   }
@@ -95,6 +108,11 @@ void* BlockMemory::allocate(size_t bytes) {
     ++region.liveBlocks[chunk];
   char* memory = region.base + start;
   TK_UNPOISON(memory, size);
+  for (size_t chunk = start / kChunk; chunk <= (start + size - 1) / kChunk; ++chunk)
+    if (region.usedPages[chunk]) {
+      std::memset(memory, 0, size);
+      break;
+    }
   return memory;
 }
 
@@ -114,7 +132,15 @@ void BlockMemory::releaseChunkIfDone(Region& region, size_t chunk) {
   // The chunk being handed out from may still receive blocks.
   if (region.liveBlocks[chunk] != 0 || chunk >= region.used / kChunk) return;
   if (chunk * kChunk >= region.committed) return;
-  dropPages(region.base + chunk * kChunk, kChunk);
+  char* pages = region.base + chunk * kChunk;
+  const bool room = region.committed + kChunk <= region.size &&
+                    region.committed - roundUp(region.used, kChunk) < kMostAhead;
+  if (&region == &regions_.back() && room && movePages(pages, region.base + region.committed)) {
+    region.usedPages[region.committed / kChunk] = true;
+    region.committed += kChunk;
+    return;
+  }
+  dropPages(pages, kChunk);
 }
 
 bool BlockMemory::handedOut(const void* address) const {
@@ -132,6 +158,8 @@ void BlockMemory::rewind() {
     TK_UNPOISON(region.base, region.used);
     if (region.committed) dropPages(region.base, region.committed);
     std::fill(region.liveBlocks.begin(), region.liveBlocks.begin() + region.committed / kChunk, 0);
+    std::fill(region.usedPages.begin(), region.usedPages.begin() + region.committed / kChunk,
+              false);
     region.used = 0;
     region.committed = 0;
   }

@@ -1,8 +1,9 @@
 // The memory of the blocks the toolkit hands out. No address is handed out twice between two
 // rewinds, so a pointer the plug-in kept after giving its block back never names a later block:
 // a second free is told from the free of a new block even when the memory behind it is in use
-// again. The memory itself goes back to the system as soon as no live block is left in its
-// chunk; only the address range stays reserved. Under AddressSanitizer memory given back is
+// again. As soon as no live block is left in a chunk, its pages move ahead of the blocks being
+// handed out, to be used again without a fault, or go back to the system; only the chunk's
+// addresses stay reserved. Under AddressSanitizer memory given back is
 // poisoned until its chunk goes, so a use after free is caught.
 #pragma once
 
@@ -37,6 +38,7 @@ class BlockMemory {
     size_t used = 0;                   // bytes handed out from base on
     size_t committed = 0;              // bytes from base on that have been made usable
     std::vector<uint32_t> liveBlocks;  // per chunk: the live blocks that touch it
+    std::vector<bool> usedPages;       // per chunk: it holds pages moved from a chunk given back
   };
 
   bool reserve(size_t atLeast);
