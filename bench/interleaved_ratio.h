@@ -58,3 +58,20 @@ class InterleavedRatio {
   std::vector<double> baselines_;
   std::vector<double> ratios_;
 };
+
+// Two ways of doing the same work that writes bytes of output, a and its baseline b, timed next
+// to each other in every iteration. Counters: ratio_<a>_<b> (a's time over b's, with _min and
+// _max), <a>_ms_per_MB and <b>_ms_per_MB (medians), and MB. The iteration time is a's.
+template <typename A, typename B>
+void compareInterleaved(benchmark::State& state, const std::string& aName, A&& a,
+                        const std::string& bName, B&& b, size_t bytes) {
+  InterleavedRatio aToB;
+  for (auto _ : state)
+    state.SetIterationTime(aToB.repeat([&] { return secondsOf(a); }, [&] { return secondsOf(b); }));
+  const double mb = static_cast<double>(bytes) / 1e6;
+  aToB.report(state, "ratio_" + aName + "_" + bName);
+  state.counters[aName + "_ms_per_MB"] = 1e3 * aToB.medianMeasured() / mb;
+  state.counters[bName + "_ms_per_MB"] = 1e3 * aToB.medianBaseline() / mb;
+  state.counters["MB"] = mb;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}

@@ -13,58 +13,11 @@
 #include <vector>
 
 #include "bench/interleaved_ratio.h"
+#include "bench/mesh_scene.h"
 #include "bench/scratch_files.h"
 #include "scene/orvScene_api_file.h"
 
 namespace {
-
-// A grid of cells x cells squares, two triangles each, with a normal and texture coordinates per
-// vertex.
-struct Mesh {
-  std::vector<float> vertices, normals, uvs;
-  std::vector<int32_t> triangles;
-
-  explicit Mesh(int cells) {
-    const int side = cells + 1;
-    for (int j = 0; j < side; ++j) {
-      for (int i = 0; i < side; ++i) {
-        const float u = static_cast<float>(i) / cells, v = static_cast<float>(j) / cells;
-        vertices.insert(vertices.end(), {100 * u, 100 * v, 5 * u * v});
-        normals.insert(normals.end(), {0, 0, 1});
-        uvs.insert(uvs.end(), {u, v});
-      }
-    }
-    for (int j = 0; j < cells; ++j) {
-      for (int i = 0; i < cells; ++i) {
-        const int32_t a = j * side + i, b = a + 1, c = a + side, d = c + 1;
-        triangles.insert(triangles.end(), {a, b, d, a, d, c});
-      }
-    }
-  }
-  size_t triangleCount() const { return triangles.size() / 3; }
-};
-
-void setArray(orvScene_api& api, const char* name, orvParamType base, const void* data,
-              size_t count) {
-  const orvParamArray array{data, static_cast<uint32_t>(count)};
-  api.set_param(name, PT_ARRAY | base, &array);
-}
-
-void writeMeshWithWriter(const std::string& path, const Mesh& mesh) {
-  orvScene_api* api = new orvScene_api_file(std::fopen(path.c_str(), "wb"), true);
-  api->begin_group("part", true);
-  api->set_flags(1024);
-  api->begin_object("part", true);
-  api->begin_geometry("triangles");
-  setArray(*api, "vertices", PT_FLOAT3, mesh.vertices.data(), mesh.vertices.size() / 3);
-  setArray(*api, "normals", PT_FLOAT3, mesh.normals.data(), mesh.normals.size() / 3);
-  setArray(*api, "uv_tex", PT_FLOAT, mesh.uvs.data(), mesh.uvs.size());
-  setArray(*api, "triangles", PT_INT, mesh.triangles.data(), mesh.triangles.size());
-  api->end_geometry();
-  api->end_object();
-  api->end_group();
-  delete api;
-}
 
 // The same file, written with plain fwrite calls.
 void writeMeshRaw(const std::string& path, const Mesh& mesh) {
@@ -137,27 +90,11 @@ void writeRawBytes(const std::string& path, const std::string& bytes) {
   std::fclose(f);
 }
 
-// Times the writer and its fwrite baseline next to each other in every iteration, so that both
-// meet the same state of the file system.
-template <typename W, typename R>
-void compare(benchmark::State& state, W&& writer, R&& raw, size_t bytes) {
-  InterleavedRatio writerToRaw;
-  for (auto _ : state)
-    state.SetIterationTime(
-        writerToRaw.repeat([&] { return secondsOf(writer); }, [&] { return secondsOf(raw); }));
-  const double mb = static_cast<double>(bytes) / 1e6;
-  writerToRaw.report(state, "ratio_writer_raw");
-  state.counters["writer_ms_per_MB"] = 1e3 * writerToRaw.medianMeasured() / mb;
-  state.counters["raw_ms_per_MB"] = 1e3 * writerToRaw.medianBaseline() / mb;
-  state.counters["MB"] = mb;
-  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-}
-
 void MeshBinary(benchmark::State& state) {
   const Mesh mesh(static_cast<int>(state.range(0)));
   const std::string writerPath = scratchPath("bench_mesh_writer");
   const std::string rawPath = scratchPath("bench_mesh_raw");
-  writeMeshWithWriter(writerPath, mesh);
+  exportMesh(writerPath, mesh);
   writeMeshRaw(rawPath, mesh);
   const std::string written = readFile(writerPath);
   if (written != readFile(rawPath)) {
@@ -165,14 +102,17 @@ void MeshBinary(benchmark::State& state) {
     return;
   }
   state.counters["triangles"] = static_cast<double>(mesh.triangleCount());
-  compare(
-      state, [&] { writeMeshWithWriter(writerPath, mesh); }, [&] { writeMeshRaw(rawPath, mesh); },
-      written.size());
+  compareInterleaved(
+      state, "writer", [&] { exportMesh(writerPath, mesh); }, "raw",
+      [&] { writeMeshRaw(rawPath, mesh); }, written.size());
   std::remove(writerPath.c_str());
   std::remove(rawPath.c_str());
 }
-// 708 x 708 cells: 1,002,528 triangles.
-BENCHMARK(MeshBinary)->Arg(708)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshBinary)
+    ->Arg(millionTriangleCells)
+    ->Iterations(21)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void TextPath(benchmark::State& state) {
   const int groups = static_cast<int>(state.range(0));
@@ -180,9 +120,9 @@ void TextPath(benchmark::State& state) {
   const std::string rawPath = scratchPath("bench_text_raw");
   writeTextScene(writerPath, groups);
   const std::string written = readFile(writerPath);
-  compare(
-      state, [&] { writeTextScene(writerPath, groups); }, [&] { writeRawBytes(rawPath, written); },
-      written.size());
+  compareInterleaved(
+      state, "writer", [&] { writeTextScene(writerPath, groups); }, "raw",
+      [&] { writeRawBytes(rawPath, written); }, written.size());
   std::remove(writerPath.c_str());
   std::remove(rawPath.c_str());
 }

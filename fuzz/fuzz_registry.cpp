@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the registry stand-in as its .reg file: first straight to the parser,
-// then as the file that VISTREL_REGISTRY names, read through the registry functions with the
+// whose tree must come back the same from the text that the registry writes for it, then as the
+// file that VISTREL_REGISTRY names, read through the registry functions with the
 // lookups that the live-library loader and the renderer discovery make (the version text read
 // from the file becomes part of the next key path, as it does there).
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/impl/registry_store.h"
 #include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
 #include "tests/support/temporary_directory.h"
@@ -31,6 +33,20 @@ bool emptyKey(const vistrel_win32::RegistryKey& key) {
   return key.subkeys.empty() && key.values.empty();
 }
 
+bool sameKey(const vistrel_win32::RegistryKey& a, const vistrel_win32::RegistryKey& b) {
+  if (a.values.size() != b.values.size() || a.subkeys.size() != b.subkeys.size()) return false;
+  for (auto x = a.values.begin(), y = b.values.begin(); x != a.values.end(); ++x, ++y) {
+    if (x->first != y->first || x->second.type != y->second.type ||
+        x->second.text != y->second.text || x->second.number != y->second.number) {
+      return false;
+    }
+  }
+  for (auto x = a.subkeys.begin(), y = b.subkeys.begin(); x != a.subkeys.end(); ++x, ++y) {
+    if (x->first != y->first || !sameKey(*x->second, *y->second)) return false;
+  }
+  return true;
+}
+
 // One query into a buffer of exactly bytes bytes, so that a write past it shows; the status and
 // the bytes that came back.
 LONG query(HKEY key, const wchar_t* name, DWORD bytes, std::vector<unsigned char>& out) {
@@ -45,11 +61,13 @@ LONG query(HKEY key, const wchar_t* name, DWORD bytes, std::vector<unsigned char
   return status;
 }
 
-// The value's text as the system reads it, into a buffer of bufferBytes: up to its first null
-// character and never beyond the bytes returned; empty when the query fails (a value too long
-// for the buffer among them). On the way, the value must fit a buffer of exactly the size that a
-// query without a buffer reports, and no buffer a byte shorter.
-std::wstring queryText(HKEY key, const wchar_t* name, DWORD bufferBytes) {
+// The value's text as the system reads it, into a buffer declared by its character count and
+// passed with its byte size: up to its first null character and never beyond the bytes returned;
+// empty when the query fails (a value too long for the buffer among them). On the way, the value
+// must fit a buffer of exactly the size that a query without a buffer reports, and no buffer a
+// byte shorter.
+std::wstring queryText(HKEY key, const wchar_t* name, DWORD bufferCharacters) {
+  const DWORD bufferBytes = bufferCharacters * sizeof(wchar_t);
   std::vector<unsigned char> bytes;
   DWORD needed = 0;
   if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &needed) == ERROR_SUCCESS &&
@@ -80,21 +98,22 @@ void lookUp() {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY, &key) ==
       ERROR_SUCCESS) {
-    queryText(key, L"VistrelActivePath", 512);
+    queryText(key, L"VistrelActivePath", 256);
     RegCloseKey(key);
   }
   std::wstring version;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", 0, KEY_READ | KEY_WOW64_32KEY, &key) ==
       ERROR_SUCCESS) {
-    version = queryText(key, L"VistrelVersion", 64);
+    version = queryText(key, L"VistrelVersion", 32);
+    queryText(key, L"VistrelVersion", 128);  // the size of the live-port lookup
     HKEY versionKey;
     if (!version.empty() &&
         RegOpenKeyExW(HKEY_LOCAL_MACHINE, (L"SOFTWARE\\Orvane\\" + version).c_str(), 0,
                       KEY_READ | KEY_WOW64_32KEY, &versionKey) == ERROR_SUCCESS) {
-      queryText(versionKey, L"BinFolder", 520);
-      queryText(versionKey, L"CurrentVersion", 64);
-      queryText(versionKey, L"BinName", 520);
-      queryText(versionKey, nullptr, 520);
+      queryText(versionKey, L"BinFolder", 260);
+      queryText(versionKey, L"CurrentVersion", 32);
+      queryText(versionKey, L"BinName", 260);
+      queryText(versionKey, nullptr, 260);
       RegCloseKey(versionKey);
     }
     RegCloseKey(key);
@@ -113,8 +132,17 @@ void lookUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vistrel_win32::RegistryTree tree;
-  if (!vistrel_win32::parseRegistryText(reinterpret_cast<const char*>(data), size, tree))
+  if (!vistrel_win32::parseRegistryText(reinterpret_cast<const char*>(data), size, tree)) {
     check(emptyKey(tree.currentUser) && emptyKey(tree.localMachine), "a refused text left keys");
+  } else if (const std::string written = vistrel_win32::formatRegistryText(tree);
+             written.size() <= vistrel_win32::kMaxRegistryTextBytes) {  // else never written
+    vistrel_win32::RegistryTree reread;
+    check(vistrel_win32::parseRegistryText(written.data(), written.size(), reread),
+          "the written registry does not read back");
+    check(sameKey(tree.currentUser, reread.currentUser) &&
+              sameKey(tree.localMachine, reread.localMachine),
+          "the written registry reads back as another");
+  }
 
   static const std::string file = scratch().file("registry.reg");
   static const bool named = setenv("VISTREL_REGISTRY", file.c_str(), 1) == 0;

@@ -4,6 +4,11 @@
 // Saving may lose what the file held (characters the code page cannot express, white space that
 // XML condenses), but only once: the saved file must load into the same options again, and saving
 // those must give the same file. A second round that still changes something corrupts data.
+//
+// The guard in front of the parser is checked against the parser itself: a text it lets through
+// parses into no element deeper, and no tag with more attributes, than it allows.
+#include <tinyxml.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,8 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plugin/core/PluginState.h"
+#include "plugin/core/XmlParseGuard.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -49,12 +57,34 @@ bool sameSettings(const PluginSettings& a, const PluginSettings& b) {
          a.includeNURBS == b.includeNURBS && a.separateMaterials == b.separateMaterials;
 }
 
+void checkGuard(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (!xmlParseStaysBounded(text.c_str())) return;
+  TiXmlDocument document;
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  std::vector<std::pair<const TiXmlNode*, int>> open = {{&document, 0}};  // with their depth
+  while (!open.empty()) {
+    const auto [node, depth] = open.back();
+    open.pop_back();
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+      const TiXmlElement* element = child->ToElement();
+      if (!element) continue;
+      check(depth < kXmlMaxNesting, "the guard let deeper nesting through");
+      int attributes = 0;
+      for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++attributes;
+      check(attributes <= kXmlMaxAttributes, "the guard let more attributes through");
+      open.emplace_back(child, depth + 1);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const TemporaryDirectory dir("vistrel-fuzz");
   const WorkingDirectory entered(dir.path());
 
+  checkGuard(data, size);
   writeFile(data, size);
   PluginState first;
   first.saveSettings();

@@ -1,5 +1,7 @@
 #include "scene/orvScene_target.h"
 
+#include "scene/orvLive_library.h"
+
 namespace {
 
 void setDouble3(orvScene_api* api, const char* name, float x, float y, float z) {
@@ -43,3 +45,9 @@ void orvScene_target::camera_up(float x, float y, float z) { setDouble3(api, "up
 void orvScene_target::camera_fov(float fov) { api->set_param("fov", PT_FLOAT, &fov); }
 
 void orvScene_target::end_camera() { api->end_camera(); }
+
+void orvScene_target::close_live() {
+  if (!api) return;
+  api->end_live();
+  unload_live_library();
+}

@@ -25,6 +25,9 @@ class orvScene_target {
   void camera_fov(float fov);
   void end_camera();
   orvScene_api* get_api() const { return api; }
+  // Ends the live transfer on api and unloads the live library (orvLive_library.cpp); nothing
+  // when api is null. api keeps its value, an object of the unloaded library.
+  void close_live();
 };
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -10,20 +12,20 @@
 
 #include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
+#include "plugin/core/XmlParseGuard.h"
 
 namespace {
 
-const char* const kSettingsFile = "vistrel_plugin_settings.xml";
+const wchar_t* const kSettingsFile = L"vistrel_plugin_settings.xml";
 constexpr int kTextBufferSize = 1024;
-// Room for the eight options with both paths at their limit, every character escaped.
-constexpr size_t kMaxFileBytes = 16 * 1024;
-// The file is two levels deep; TinyXML parses nesting by recursion.
-constexpr int kMaxNesting = 32;
+// Far above any settings file (the eight options with both paths at their limit, every character
+// escaped, take under 16 KiB); the bound is only there for the text held in memory.
+constexpr size_t kMaxFileBytes = 1024 * 1024;
 
 // The whole file. False when it cannot be read (missing, a directory) or is too long: TinyXML's
 // own loading sizes its buffer from the file's length and fails with bad_alloc on a directory.
 bool readSettingsText(std::string& text) {
-  FILE* file = std::fopen(kSettingsFile, "rb");
+  FILE* file = _wfopen(kSettingsFile, L"rb");
   if (!file) return false;
   char chunk[4096];
   size_t n;
@@ -33,20 +35,6 @@ bool readSettingsText(std::string& text) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   return !failed && text.size() <= kMaxFileBytes;
-}
-
-// An upper bound of the element nesting, so that a deep text cannot exhaust the stack.
-bool nestingWithinLimit(const std::string& text) {
-  int depth = 0;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '<' && text[i + 1] != '/' && text[i + 1] != '?' && text[i + 1] != '!') {
-      if (++depth > kMaxNesting) return false;
-    } else if (((text[i] == '<' && text[i + 1] == '/') || (text[i] == '/' && text[i + 1] == '>')) &&
-               depth > 0) {
-      --depth;
-    }
-  }
-  return true;
 }
 
 // The path in the ANSI code page. A longer text keeps its first 1023 bytes, each of them a whole
@@ -98,14 +86,57 @@ void addElement(TiXmlElement* root, const char* name, const char* text) {
   root->LinkEndChild(element);
 }
 
+// ---- Replacing the file ----
+
+// Tries for a name of the temporary file before the save gives up; another is taken only when a
+// file of that name is there, left by a save that did not end.
+constexpr int kTemporaryNameTries = 100;
+
+// A new file beside the settings file, named after this process and a count of its saves, so that
+// no other save, of this process or another, writes to it; created only where no file of that name
+// is. Null when none could be created.
+FILE* createTemporaryFile(std::wstring& name) {
+  static std::atomic<unsigned> saves{0};
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    name = std::wstring(kSettingsFile) + L"." + std::to_wstring(_getpid()) + L"." +
+           std::to_wstring(saves++) + L".tmp";
+    // Text mode, as TinyXML opens a file it saves, so that the bytes are the same.
+    FILE* file = _wfopen(name.c_str(), L"wx");
+    if (file || errno != EEXIST) return file;
+  }
+  return nullptr;
+}
+
+// The document as TinyXML saves it, flushed to the disk; false when any of it failed.
+bool writeDocument(const TiXmlDocument& document, FILE* file) {
+  const bool printed = document.SaveFile(file);
+  const bool flushed = std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+  const bool closed = std::fclose(file) == 0;
+  return printed && flushed && closed;
+}
+
+// The settings file becomes the document in one step, once the whole of it is on the disk: a
+// reader sees the old file or the new one, and a save that fails anywhere keeps the old one.
+void replaceSettingsFile(const TiXmlDocument& document) {
+  std::wstring temporary;
+  FILE* file = createTemporaryFile(temporary);
+  if (!file) return;
+  if (!writeDocument(document, file) ||
+      !MoveFileExW(temporary.c_str(), kSettingsFile,
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    _wremove(temporary.c_str());
+  }
+}
+
 }  // namespace
 
 void PluginState::loadSettings() {
   std::string content;
-  if (!readSettingsText(content) || !nestingWithinLimit(content)) return;
+  if (!readSettingsText(content)) return;
   // A hand-edited file may start with a UTF-8 byte-order mark, which the byte-wise parse would
   // take for text before the declaration.
   if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
+  if (!xmlParseStaysBounded(content.c_str())) return;
   // The file holds ANSI text, so it is parsed byte by byte: taken as UTF-8, a byte such as 0xDF
   // ('ß') would swallow the "</" after it and the whole file would be lost.
   // Paths keep their runs of blanks: condensed, "a  b" would come back as "a b".
@@ -161,5 +192,5 @@ void PluginState::saveSettings() {
 
   document.LinkEndChild(declaration);
   document.LinkEndChild(root);
-  document.SaveFile(kSettingsFile);
+  replaceSettingsFile(document);
 }

@@ -33,7 +33,8 @@ class PluginState {
 
   // ---- The settings file (defined in plugin/core/PluginSettings.cpp) ----
   // "vistrel_plugin_settings.xml" in the working directory. Loading keeps every option the file
-  // does not give; a failed save is ignored.
+  // does not give. A save replaces the file whole or, when it fails, not at all; the failure is
+  // ignored.
   void loadSettings();
   void saveSettings();
 

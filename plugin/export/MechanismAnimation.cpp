@@ -1,13 +1,14 @@
 #include "plugin/export/MechanismAnimation.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
+#include <string>
 #include <vector>
 
+#include "platform/win32/win32.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/core/Transform.h"
 #include "scene/orvScene_api.h"
@@ -45,7 +46,11 @@ class FrameFileScanner {
  public:
   static constexpr size_t wordCapacity = 255;
 
-  explicit FrameFileScanner(FILE* stream) : stream_(stream), block_(65536) {}
+  explicit FrameFileScanner(FILE* stream)
+      : stream_(stream), block_(65536), cLocale_(_create_locale(LC_NUMERIC, "C")) {}
+  ~FrameFileScanner() { _free_locale(cLocale_); }
+  FrameFileScanner(const FrameFileScanner&) = delete;
+  FrameFileScanner& operator=(const FrameFileScanner&) = delete;
 
   // The next run of at most 255 characters other than white space; false at the end of the
   // file. A longer run is read as several words.
@@ -67,48 +72,32 @@ class FrameFileScanner {
   // fit 32 bits (its digits are still taken).
   bool readInt(int32_t* value) {
     skipSpace();
-    const bool negative = peek() == '-';
-    if (negative || peek() == '+') ++position_;
+    bool negative = false;
     int64_t magnitude = 0;
-    bool any = false;
-    for (int c = peek(); c >= '0' && c <= '9'; c = peek()) {
-      if (magnitude <= INT64_C(0x80000000)) magnitude = magnitude * 10 + (c - '0');
-      any = true;
-      ++position_;
-    }
+    if (!readSignedDigits(INT64_C(0x80000000), &negative, &magnitude)) return false;
     const int64_t signedValue = negative ? -magnitude : magnitude;
-    if (!any || signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX) return false;
     *value = static_cast<int32_t>(signedValue);
     return true;
   }
 
-  // A number such as 1, -0.5, 2.5e-3, inf or nan; fails on anything else, or when it is longer
-  // than any float needs. A number beyond the range of a float gives zero or infinity, with its
-  // sign, as "%f" reads it.
+  // A number as "%f" reads one in the C locale, whatever locale the process has: the longest run
+  // of characters that is, or begins, a decimal or hexadecimal number, "inf", "infinity" or "nan"
+  // (in any case, "nan" also with a parenthesised tail), converted as strtof converts it; a
+  // number beyond the range of a float gives infinity or zero. Fails when that run is no whole
+  // number, as "1e", "0x" or "-" are not (C libraries differ there; this is the C standard's
+  // reading), and what it took stays taken.
   bool readFloat(float* value) {
     skipSpace();
-    // A word that cannot begin a number, such as the "Part:" after a record cut short, stays
-    // unread for the next record.
-    if (!canStartNumber(peek())) return false;
-    char token[64];
-    size_t length = 0;
-    for (int c = peek(); isNumberCharacter(c) && length < sizeof token; c = peek()) {
-      token[length++] = static_cast<char>(c);
-      ++position_;
+    std::string number;
+    if (!cLocale_ || !readNumberText(number)) return false;
+    // from_chars rounds as strtof does and is much faster; it leaves hexadecimal numbers and
+    // those beyond the range of a float to strtof.
+    const char* end = number.data() + number.size();
+    const std::from_chars_result fast = std::from_chars(number.data(), end, *value);
+    if (fast.ec != std::errc() || fast.ptr != end) {
+      *value = _strtof_l(number.c_str(), nullptr, cLocale_);
     }
-    if (length == sizeof token) return false;
-    const char* first = token;
-    if (length > 1 && token[0] == '+' && token[1] != '-' && token[1] != '+') ++first;
-    const std::from_chars_result result = std::from_chars(first, token + length, *value);
-    if (result.ptr != token + length) return false;
-    if (result.ec == std::errc()) return true;
-    double wide = 0.0;
-    if (std::from_chars(first, token + length, wide).ec != std::errc()) return false;
-    const float infinity = std::numeric_limits<float>::infinity();
-    if (std::fabs(wide) <= std::numeric_limits<float>::max())
-      *value = static_cast<float>(wide);
-    else
-      *value = wide > 0 ? infinity : -infinity;
     return true;
   }
 
@@ -124,18 +113,127 @@ class FrameFileScanner {
   }
 
  private:
+  // Significant digits kept of a number, more than any float needs to round correctly; a
+  // longer number is read as these digits followed by a 1 when any later digit is not 0.
+  static constexpr size_t kKeptDecimalDigits = 800;
+  static constexpr size_t kKeptHexadecimalDigits = 40;
+  // An exponent beyond this gives infinity or zero with any kept digits.
+  static constexpr int64_t kExponentBound = 100000;
+
   static bool isSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
   }
 
-  static bool canStartNumber(int c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' ||
-           c == 'n' || c == 'N';
+  static bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+  static int digitValue(int c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
   }
 
-  static bool isNumberCharacter(int c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
-           c == '+' || c == '-';
+  // An optional sign and decimal digits, the value saturated just above bound; false when no
+  // digit comes.
+  bool readSignedDigits(int64_t bound, bool* negative, int64_t* magnitude) {
+    *negative = peek() == '-';
+    if (*negative || peek() == '+') ++position_;
+    bool any = false;
+    for (int c = peek(); c >= '0' && c <= '9'; c = peek()) {
+      if (*magnitude <= bound) *magnitude = *magnitude * 10 + (c - '0');
+      any = true;
+      ++position_;
+    }
+    return any;
+  }
+
+  // Takes the letters (lower case given) in either case; false at the first that does not come.
+  bool takeLetters(const char* letters) {
+    for (; *letters; ++letters) {
+      const int c = peek();
+      if (c != *letters && c != *letters - 'a' + 'A') return false;
+      ++position_;
+    }
+    return true;
+  }
+
+  // The number on the stream as a short text of the same value for strtof: "inf", "nan", "0",
+  // or the significant digits as 0.DIGITSeN (0x0.DIGITSpN when hexadecimal), with its sign.
+  bool readNumberText(std::string& text) {
+    if (peek() == '-') text += '-';
+    if (peek() == '-' || peek() == '+') ++position_;
+    if (peek() == 'i' || peek() == 'I') {
+      if (!takeLetters("inf") || ((peek() == 'i' || peek() == 'I') && !takeLetters("inity"))) {
+        return false;
+      }
+      text += "inf";
+      return true;
+    }
+    if (peek() == 'n' || peek() == 'N') {
+      if (!takeLetters("nan")) return false;
+      // The tail chooses among NaNs; any NaN does here.
+      if (take('(')) {
+        for (int c = peek(); c == '_' || digitValue(c, 10) >= 0 || isAsciiLetter(c); c = peek()) {
+          ++position_;
+        }
+        if (!take(')')) return false;
+      }
+      text += "nan";
+      return true;
+    }
+    const bool leadingZero = take('0');
+    const bool hexadecimal = leadingZero && (take('x') || take('X'));
+    return readDigitsText(hexadecimal ? 16 : 10, leadingZero && !hexadecimal, text);
+  }
+
+  // The digits of a number with at most one point, then its exponent; a digit may already have
+  // been taken.
+  bool readDigitsText(int base, bool digitTaken, std::string& text) {
+    const size_t kept = base == 16 ? kKeptHexadecimalDigits : kKeptDecimalDigits;
+    std::string digits;  // from the first that is not 0
+    bool laterDigit = false, point = false, any = digitTaken;
+    int64_t scale = 0;  // the value is 0.digits times base to the scale
+    for (int c = peek();; c = peek()) {
+      const int digit = digitValue(c, base);
+      if (digit < 0 && (c != '.' || point)) break;
+      ++position_;
+      if (digit < 0) {
+        point = true;
+        continue;
+      }
+      any = true;
+      if (digits.empty() && digit == 0) {
+        if (point) --scale;
+        continue;
+      }
+      if (digits.size() < kept) {
+        digits += static_cast<char>(c);
+      } else if (digit != 0) {
+        laterDigit = true;
+      }
+      if (!point) ++scale;
+    }
+    if (!any) return false;
+
+    const int mark = peek();
+    bool negative = false;
+    int64_t exponent = 0;
+    if (base == 10 ? (mark == 'e' || mark == 'E') : (mark == 'p' || mark == 'P')) {
+      ++position_;
+      if (!readSignedDigits(kExponentBound, &negative, &exponent)) return false;
+      if (negative) exponent = -exponent;
+    }
+    if (digits.empty()) {
+      text += '0';
+      return true;
+    }
+    const int64_t power = (base == 16 ? 4 * scale : scale) + exponent;
+    text += base == 16 ? "0x0." : "0.";
+    text += digits;
+    if (laterDigit) text += '1';
+    text += base == 16 ? 'p' : 'e';
+    text += std::to_string(std::clamp(power, -kExponentBound, kExponentBound));
+    return true;
   }
 
   // The next character without taking it; EOF at the end of the file.
@@ -152,6 +250,8 @@ class FrameFileScanner {
   std::vector<unsigned char> block_;
   size_t position_ = 0;
   size_t end_ = 0;
+  // Null when the C locale cannot be had, and then no number reads.
+  _locale_t cLocale_;
   char word_[wordCapacity] = {};
   size_t wordLength_ = 0;
 };

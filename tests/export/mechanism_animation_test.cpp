@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,16 @@ class AnimationTest : public ExportFixture {
     ASSERT_NE(nullptr, in);
     readFraAnimation(*state, in);
     std::fclose(in);
+  }
+
+  // The first element of component 5's first placement, read from text; nothing when the
+  // record was dropped.
+  std::optional<double> firstElementRead(const std::string& text) {
+    read(header(2) + frame(1) + "Part: 1 (5) " + text + " 0 0 0 1 0 0 0 1 0 0 0\n" + frame(2) +
+         "Part: 1 (5)" + rows(translationMatrix(1, 0, 0)));
+    const auto& tracks = state->animationTracks;
+    if (tracks.empty() || tracks.begin()->second.size() != 2) return std::nullopt;
+    return tracks.begin()->second[0][0];
   }
 
   // The tracks held, by the ids of their paths.
@@ -267,6 +279,74 @@ TEST_F(AnimationTest, ReadsPlacementsAsFourRowsOfThree) {
   EXPECT_EQ(0.0, beyond[1]);
   EXPECT_EQ(INFINITY, beyond[12]);
   EXPECT_EQ(-INFINITY, beyond[13]);
+}
+
+// What sscanf's "%f" gives for text, widened.
+double percentF(const std::string& text) {
+  float value = 0.0f;
+  EXPECT_EQ(std::sscanf(text.c_str(), "%f", &value), 1) << text;
+  return value;
+}
+
+bool sameNumber(double a, double b) {
+  return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b);
+}
+
+TEST_F(AnimationTest, ReadsNumbersAsPercentFReadsThem) {
+  // 1 + 2^-24 lies halfway between two floats and rounds to the even one, 1; a 1 after 900 more
+  // digits rounds it up.
+  const std::string halfway = "1.000000059604644775390625";
+  const std::string pi =
+      "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899862803";
+  const std::string forms[] = {
+      pi,
+      std::string(80, '0') + "1.5",
+      "0." + std::string(60, '0') + "1e62",
+      halfway,
+      halfway + std::string(900, '0') + "1",
+      std::string(1000, '9'),
+      "0x10",
+      "0x1.8p1",
+      "-0X.8P-1",
+      "0x" + std::string(50, 'f'),
+      "inf",
+      "-Infinity",
+      "NAN",
+      "nan(12ab)",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "-1e-400",
+      "1e-45",
+      "1e99999999999999999999",
+  };
+  for (const std::string& text : forms) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const std::optional<double> read = firstElementRead(text);
+    if (!read) {
+      ADD_FAILURE() << "the record was dropped";
+      continue;
+    }
+    EXPECT_TRUE(sameNumber(*read, percentF(text))) << *read << " against " << percentF(text);
+  }
+  EXPECT_EQ(firstElementRead(halfway + std::string(900, '0') + "1"),
+            static_cast<double>(std::nextafter(1.0f, 2.0f)));
+
+  // What is no whole number drops its record; the C standard's reading, where C libraries differ.
+  for (const char* cut : {"1e", "1e+", "0x", "0x1p", "-", ".", "in", "infin", "nan(1", "+-1"}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(firstElementRead(cut), std::nullopt);
+  }
+}
+
+TEST_F(AnimationTest, ReadsNumbersInTheCLocaleWhateverTheProcesssLocale) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.utf8")) GTEST_SKIP() << "no German locale here";
+  const std::optional<double> point = firstElementRead("2.5");
+  const std::optional<double> comma = firstElementRead("2,5");
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(point, 2.5);
+  EXPECT_EQ(comma, std::nullopt);  // "2", then ",5" is no number
 }
 
 struct StillCase {

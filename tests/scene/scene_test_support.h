@@ -14,6 +14,7 @@
 #include <string>
 
 #include "scene/orvScene_api_file.h"
+#include "tests/support/memory_stream.h"
 
 // The writer with its internal operations and fields made reachable for tests.
 struct WriterProbe : orvScene_api_file {
@@ -40,17 +41,12 @@ struct WriterProbe : orvScene_api_file {
   using orvScene_api_file::syntaxStack;
 };
 
-// A writer over an open_memstream stream. text() is everything that reached the stream so far;
+// A writer over a memory stream. text() is everything that reached the stream so far;
 // take() is what reached it since the previous take().
 class MemoryScene {
  public:
   explicit MemoryScene(bool binaryArrays = false) {
-    stream_ = open_memstream(&data_, &size_);
-    writer_.reset(new WriterProbe(stream_, binaryArrays));
-  }
-  ~MemoryScene() {
-    writer_.reset();
-    std::free(data_);
+    writer_.reset(new WriterProbe(stream_.file(), binaryArrays));
   }
   MemoryScene(const MemoryScene&) = delete;
   MemoryScene& operator=(const MemoryScene&) = delete;
@@ -59,8 +55,8 @@ class MemoryScene {
   WriterProbe* operator->() { return writer_.get(); }
 
   std::string text() {
-    if (writer_) std::fflush(stream_);
-    return std::string(data_ ? data_ : "", size_);
+    if (writer_) std::fflush(stream_.file());
+    return stream_.contents();
   }
   std::string take() {
     std::string all = text();
@@ -71,13 +67,11 @@ class MemoryScene {
   // Deletes the writer, which closes the stream, and returns everything written.
   std::string close() {
     writer_.reset();
-    return std::string(data_ ? data_ : "", size_);
+    return stream_.contents();
   }
 
  private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
-  FILE* stream_ = nullptr;
+  MemoryStream stream_;  // outlives the writer, which closes it
   std::unique_ptr<WriterProbe> writer_;
   size_t taken_ = 0;
 };

@@ -423,8 +423,18 @@ std::string formatted(double v) {
   return text;
 }
 
+// Switches LC_NUMERIC to German, by its name here or on Windows; the name in force, or "" if
+// neither exists.
+std::string setGermanNumericLocale() {
+  for (const char* name : {"de_DE.UTF-8", "German_Germany.1252"}) {
+    if (const char* set = std::setlocale(LC_NUMERIC, name)) return set;
+  }
+  return "";
+}
+
 TEST(NumericLocale, PointWhileTheWriterLivesCommaAfterwards) {
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+  const std::string german = setGermanNumericLocale();
+  if (german.empty())
     GTEST_SKIP() << "the de_DE.UTF-8 locale is missing: scripts/setup generates it";
   ASSERT_EQ(formatted(0.5), "0,5");
   {
@@ -440,11 +450,14 @@ TEST(NumericLocale, PointWhileTheWriterLivesCommaAfterwards) {
         scene.close(),
         "\"f\" 0.5,\n\"d\" 0.5000000000000000,\ntransform 0.5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n");
   }
-  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "de_DE.UTF-8");
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), german.c_str());
   EXPECT_EQ(formatted(0.5), "0,5");
   std::setlocale(LC_NUMERIC, "C");
 }
 
+// Streams with their own write and close functions are the GNU C library's; the Windows C
+// runtime has none.
+#ifndef _WIN32
 struct CloseCounter {
   int closes = 0;
   std::string written;
@@ -462,6 +475,7 @@ FILE* countingStream(CloseCounter* counter) {
   };
   return fopencookie(counter, "wb", io);
 }
+#endif
 
 // The file holds everything written so far at every moment: after each printed piece a reader
 // of the file through a descriptor of its own finds every byte the writer has been given, also
@@ -535,6 +549,9 @@ TEST(Flush, AfterEveryPrintedPieceTheFileHoldsAllWrittenSoFar) {
 }
 
 TEST(Destruction, DeleteThroughTheInterfaceClosesTheStreamOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no stream that counts its closes in the Windows C runtime";
+#else
   CloseCounter counter;
   orvScene_api* api = new orvScene_api_file(countingStream(&counter), true);
   api->print_text("//---id:1---\n");
@@ -544,6 +561,7 @@ TEST(Destruction, DeleteThroughTheInterfaceClosesTheStreamOnce) {
   delete api;
   EXPECT_EQ(counter.closes, 1);
   EXPECT_EQ(counter.written, "//---id:1---\nicon bX0102\n");
+#endif
 }
 
 TEST(Destruction, FreesEveryShaderBuffer) {

@@ -229,6 +229,17 @@ TEST_F(DialogsTest, ActionMayShowAnotherDialogWithItsOwnScript) {
   EXPECT_EQ(tk::session().dialog("Inner")->activations, 1);
 }
 
+TEST_F(DialogsTest, ShowingsAreCountedOverEveryCreationOfADialog) {
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(ProUIDialogCreate("Again", nullptr), PROTK_OK);
+    ProUIDialogActivate("Again", nullptr);
+    ProUIDialogDestroy("Again");
+  }
+  EXPECT_EQ(tk::session().dialogShowings("Again"), 2);
+  EXPECT_EQ(tk::session().dialog("Again")->activations, 1);
+  EXPECT_EQ(tk::session().dialogShowings("Never"), 0);
+}
+
 TEST_F(DialogsTest, MisuseIsReportedAsFaults) {
   build();
   GridPlacement p = at(9, 9);

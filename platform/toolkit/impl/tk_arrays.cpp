@@ -3,8 +3,8 @@
 
 #include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
-#include "platform/toolkit/impl/tk_utf8.h"
 #include "platform/toolkit/pro_arrays.h"
+#include "platform/toolkit/session/session_utf8.h"
 
 ProError ProArrayAlloc(int count, int elementSize, int growBy, void** array) {
   TK_ENTER();

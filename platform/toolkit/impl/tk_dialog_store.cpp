@@ -116,6 +116,11 @@ Component* DialogStore::add(const char* dialog, const char* layout, const char* 
   return &d->components.back();
 }
 
+int DialogStore::showings(const std::string& dialog) const {
+  auto found = showings_.find(dialog);
+  return found == showings_.end() ? 0 : found->second;
+}
+
 void DialogStore::addScript(const std::string& dialog, DialogScript script) {
   scripts_[dialog].push_back(std::move(script));
 }
@@ -132,6 +137,7 @@ void DialogStore::clear() {
   live_.clear();
   destroyed_.clear();
   scripts_.clear();
+  showings_.clear();
 }
 
 }  // namespace tk

@@ -29,6 +29,11 @@ class DialogStore {
 
   void addScript(const std::string& dialog, DialogScript script);
   bool takeScript(const std::string& dialog, DialogScript& script);
+  void dropScripts() { scripts_.clear(); }
+
+  // Showings of each dialog name, whichever of its creations they were of.
+  void countShowing(const std::string& dialog) { ++showings_[dialog]; }
+  int showings(const std::string& dialog) const;
 
   void clear();
 
@@ -36,6 +41,7 @@ class DialogStore {
   std::map<std::string, Dialog> live_;
   std::map<std::string, Dialog> destroyed_;
   std::map<std::string, std::deque<DialogScript>> scripts_;
+  std::map<std::string, int> showings_;
 };
 
 }  // namespace tk

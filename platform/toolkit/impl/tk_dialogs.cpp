@@ -110,6 +110,7 @@ ProError ProUIDialogActivate(const char* dialog, int* status) {
   }
   const std::string name = d->name;
   ++d->activations;
+  store.countShowing(name);
   d->active = true;
   d->exitRequested = false;
   tk::DialogScript script;

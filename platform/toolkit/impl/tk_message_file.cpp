@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/toolkit/impl/tk_utf8.h"
+#include "platform/toolkit/session/session_utf8.h"
 
 namespace tk {
 

@@ -3,8 +3,8 @@
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_message_file.h"
 #include "platform/toolkit/impl/tk_text.h"
-#include "platform/toolkit/impl/tk_utf8.h"
 #include "platform/toolkit/pro_messages.h"
+#include "platform/toolkit/session/session_utf8.h"
 
 ProError ProMessageToBuffer(ProLine buffer, const wchar_t* messageFile, const char* key) {
   TK_ENTER();

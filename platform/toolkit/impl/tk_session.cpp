@@ -38,6 +38,7 @@ void Session::reset() {
   dialogs_->clear();
   modelIndex_->clear();
   models_.clear();
+  commands_.clear();
   current_ = nullptr;
   mode_ = PROTK_MODE_NONE;
   currentView_ = kIdentity;
@@ -89,6 +90,53 @@ void Session::scriptDialog(const std::string& dialog, DialogScript script) {
 }
 
 const Dialog* Session::dialog(const std::string& name) const { return dialogs_->latest(name); }
+
+int Session::dialogShowings(const std::string& name) const { return dialogs_->showings(name); }
+
+void Session::dropAnswers() {
+  fileAnswers_.clear();
+  selectAnswers_.clear();
+  simprepAnswers_.clear();
+  dialogs_->dropScripts();
+}
+
+std::vector<std::string> Session::commandNames() const {
+  std::vector<std::string> names;
+  for (const auto& command : commands_) names.push_back(command->name);
+  return names;
+}
+
+Command* Session::commandNamed(const std::string& name) const {
+  for (const auto& command : commands_)
+    if (command->name == name) return command.get();
+  return nullptr;
+}
+
+const Command* Session::command(const std::string& name) const { return commandNamed(name); }
+
+CommandRun Session::runCommand(const std::string& name) {
+  CommandRun run;
+  Command* chosen = commandNamed(name);
+  if (!chosen) return run;
+  run.found = true;
+  run.access = chosen->access(0);
+  if (run.access != PROTK_ACCESS_AVAILABLE) return run;
+  run.ran = true;
+  run.result = chosen->action(chosen, nullptr);
+  return run;
+}
+
+Command* Session::addCommand(Command command) {
+  if (commandNamed(command.name)) return nullptr;
+  commands_.push_back(std::make_unique<Command>(std::move(command)));
+  return commands_.back().get();
+}
+
+Command* Session::knownCommand(CommandId command) {
+  for (const auto& held : commands_)
+    if (held.get() == command) return held.get();
+  return nullptr;
+}
 
 void Session::failCall(const std::string& function, ProError status, int skip, int times) {
   calls_->fail(function, status, skip, times);

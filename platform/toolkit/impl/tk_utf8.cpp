@@ -1,6 +1,6 @@
-#include "platform/toolkit/impl/tk_utf8.h"
-
 #include <cstring>
+
+#include "platform/toolkit/session/session_utf8.h"
 
 namespace tk {
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/toolkit/session/session_commands.h"
 #include "platform/toolkit/session/session_dialogs.h"
 #include "platform/toolkit/session/session_model.h"
 
@@ -105,6 +106,26 @@ class Session {
 
   // The dialog as it stands, or as it stood when last destroyed; null when never created.
   const Dialog* dialog(const std::string& name) const;
+  // How often a dialog of that name has been shown, over all its creations.
+  int dialogShowings(const std::string& name) const;
+
+  // Drops the file-box, pick and representation answers and the dialog scripts that nothing has
+  // used yet, so that they cannot answer a later request.
+  void dropAnswers();
+
+  // ---- Commands ----
+  // The names of the registered commands, in the order of registration.
+  std::vector<std::string> commandNames() const;
+  // The registered command of that name, or null.
+  const Command* command(const std::string& name) const;
+  // Runs the command as the host does when the user chooses it: its access function first (with
+  // mode 0), then its action (with the command's id and null data), only when the access answers
+  // PROTK_ACCESS_AVAILABLE.
+  CommandRun runCommand(const std::string& name);
+  // For the toolkit functions: a new command (null when the name is taken), and the command a
+  // handle points at (null when it points at none).
+  Command* addCommand(Command command);
+  Command* knownCommand(CommandId command);
 
   // ---- Failure injection and call counts ----
   // The named toolkit function returns status without doing anything, after letting `skip` calls
@@ -129,11 +150,14 @@ class Session {
   const ModelIndex& modelIndex() const { return *modelIndex_; }
 
  private:
+  Command* commandNamed(const std::string& name) const;
+
   std::unique_ptr<CallGate> calls_;
   std::unique_ptr<Ledger> ledger_;
   std::unique_ptr<DialogStore> dialogs_;
   std::unique_ptr<ModelIndex> modelIndex_;
   std::vector<std::unique_ptr<Model>> models_;
+  std::vector<std::unique_ptr<Command>> commands_;
   ProMdl current_ = nullptr;
   int mode_ = PROTK_MODE_NONE;
   Matrix currentView_ = kIdentity;

@@ -1,5 +1,6 @@
-// Registry reads. Every RegOpenKeyEx reads the registry file again, so processes that name the
-// same file see each other's changes; an open key keeps the values it had when it was opened.
+// Registry reads and writes. Every RegOpenKeyEx reads the registry file again, so processes that
+// name the same file see each other's changes; an open key keeps the values it had when it was
+// opened, and those it set itself. Writes go through the lock of registry_store.
 
 #include <cstring>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/impl/registry_store.h"
 #include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32_codepage.h"
 #include "platform/win32/win32_registry.h"
@@ -19,6 +21,7 @@ struct HKEY__ {
   bool localMachine;
   std::vector<std::wstring> path;  // below the hive
   vistrel_win32::RegistryValues values;
+  bool writable;  // opened with KEY_SET_VALUE
 };
 
 namespace {
@@ -32,17 +35,21 @@ const RegistryKey& hiveOf(const RegistryTree& tree, bool localMachine) {
   return localMachine ? tree.localMachine : tree.currentUser;
 }
 
-// The hive and path of a key handle; false for a handle that is not open.
-bool locate(HKEY key, bool& localMachine, std::vector<std::wstring>& path) {
+// The hive and path of a key handle and whether values may be set through it; false for a
+// handle that is not open.
+bool locate(HKEY key, bool& localMachine, std::vector<std::wstring>& path,
+            bool* writable = nullptr) {
   path.clear();
   if (isPredefined(key)) {
     localMachine = key == HKEY_LOCAL_MACHINE;
+    if (writable) *writable = true;
     return true;
   }
   std::lock_guard<std::mutex> lock(openKeysMutex);
   if (openKeys.count(key) == 0) return false;
   localMachine = key->localMachine;
   path = key->path;
+  if (writable) *writable = key->writable;
   return true;
 }
 
@@ -70,6 +77,14 @@ bool sameName(const std::wstring& a, const wchar_t* b) {
   return !less(a, b) && !less(b, a);
 }
 
+HKEY openHandle(bool localMachine, std::vector<std::wstring> path,
+                const vistrel_win32::RegistryValues& values, REGSAM access) {
+  HKEY opened = new HKEY__{localMachine, std::move(path), values, (access & KEY_SET_VALUE) != 0};
+  std::lock_guard<std::mutex> lock(openKeysMutex);
+  openKeys.insert(opened);
+  return opened;
+}
+
 // The 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE is its WOW6432Node subkey.
 void selectView(bool localMachine, REGSAM access, std::vector<std::wstring>& path) {
   if (!localMachine || !(access & KEY_WOW64_32KEY) || path.empty() ||
@@ -78,6 +93,20 @@ void selectView(bool localMachine, REGSAM access, std::vector<std::wstring>& pat
   }
   if (path.size() >= 2 && sameName(path[1], L"WOW6432Node")) return;
   path.insert(path.begin() + 1, L"WOW6432Node");
+}
+
+// The hive and path of a sub-key of a key handle, in the view that the access selects.
+// badName is the status for a sub-key name that cannot name a key.
+LONG keyPath(HKEY key, LPCWSTR subKey, REGSAM access, LONG badName, bool& localMachine,
+             std::vector<std::wstring>& path) {
+  if ((access & KEY_WOW64_32KEY) && (access & KEY_WOW64_64KEY)) return ERROR_INVALID_PARAMETER;
+  if (!locate(key, localMachine, path)) return ERROR_INVALID_HANDLE;
+  std::vector<std::wstring> names;
+  if (!vistrel_win32::splitRegistryPath(subKey ? subKey : L"", names)) return badName;
+  path.insert(path.end(), names.begin(), names.end());
+  if (path.size() > vistrel_win32::kMaxKeyDepth) return badName;
+  selectView(localMachine, access, path);
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -95,30 +124,17 @@ extern "C" LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, 
                               PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  if ((samDesired & KEY_WOW64_32KEY) && (samDesired & KEY_WOW64_64KEY)) {
-    return ERROR_INVALID_PARAMETER;
-  }
-
   bool localMachine;
   std::vector<std::wstring> path;
-  if (!locate(hKey, localMachine, path)) return ERROR_INVALID_HANDLE;
-  std::vector<std::wstring> names;
-  if (!vistrel_win32::splitRegistryPath(lpSubKey ? lpSubKey : L"", names)) {
-    return ERROR_FILE_NOT_FOUND;
-  }
-  path.insert(path.end(), names.begin(), names.end());
-  if (path.size() > vistrel_win32::kMaxKeyDepth) return ERROR_FILE_NOT_FOUND;
-  selectView(localMachine, samDesired, path);
+  const LONG status = keyPath(hKey, lpSubKey, samDesired, ERROR_FILE_NOT_FOUND, localMachine, path);
+  if (status != ERROR_SUCCESS) return status;
 
   RegistryTree tree;
   vistrel_win32::loadRegistry(tree);
   const RegistryKey* key = vistrel_win32::findRegistryKey(hiveOf(tree, localMachine), path);
   if (!key) return ERROR_FILE_NOT_FOUND;
 
-  HKEY opened = new HKEY__{localMachine, std::move(path), key->values};
-  std::lock_guard<std::mutex> lock(openKeysMutex);
-  openKeys.insert(opened);
-  *phkResult = opened;
+  *phkResult = openHandle(localMachine, std::move(path), key->values, samDesired);
   return ERROR_SUCCESS;
 }
 
@@ -170,4 +186,87 @@ extern "C" LONG RegCloseKey(HKEY hKey) {
   }
   delete hKey;
   return ERROR_SUCCESS;
+}
+
+extern "C" LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR /*lpClass*/,
+                                DWORD /*dwOptions*/, REGSAM samDesired,
+                                const LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/,
+                                PHKEY phkResult, LPDWORD lpdwDisposition) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  bool localMachine;
+  std::vector<std::wstring> path;
+  LONG status = keyPath(hKey, lpSubKey, samDesired, ERROR_INVALID_PARAMETER, localMachine, path);
+  if (status != ERROR_SUCCESS) return status;
+  // A section of the file names the hive as well, within the same number of levels.
+  if (path.size() >= vistrel_win32::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
+  for (const std::wstring& name : path) {
+    if (!vistrel_win32::storableInRegistryText(name)) return ERROR_INVALID_PARAMETER;
+  }
+
+  vistrel_win32::RegistryValues values;
+  DWORD disposition = REG_OPENED_EXISTING_KEY;
+  status = vistrel_win32::updateRegistry([&](RegistryTree& tree, bool& changed) {
+    RegistryKey* key = localMachine ? &tree.localMachine : &tree.currentUser;
+    for (const std::wstring& name : path) {
+      std::unique_ptr<RegistryKey>& subkey = key->subkeys[name];
+      if (!subkey) {
+        subkey = std::make_unique<RegistryKey>();
+        changed = true;
+      }
+      key = subkey.get();
+    }
+    values = key->values;
+    if (changed) disposition = REG_CREATED_NEW_KEY;
+    return ERROR_SUCCESS;
+  });
+  if (status != ERROR_SUCCESS) return status;
+  *phkResult = openHandle(localMachine, std::move(path), values, samDesired);
+  if (lpdwDisposition) *lpdwDisposition = disposition;
+  return ERROR_SUCCESS;
+}
+
+extern "C" LONG RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, DWORD dwType,
+                               const BYTE* lpData, DWORD cbData) {
+  if (!lpData && cbData > 0) return ERROR_INVALID_PARAMETER;
+  RegistryValue value;
+  value.type = dwType;
+  if (dwType == REG_SZ) {
+    // The characters up to the first null, within the bytes given.
+    for (DWORD i = 0; i + sizeof(wchar_t) <= cbData; i += sizeof(wchar_t)) {
+      wchar_t c;
+      std::memcpy(&c, lpData + i, sizeof c);
+      if (c == 0) break;
+      value.text.push_back(c);
+    }
+    if (!vistrel_win32::storableInRegistryText(value.text)) return ERROR_INVALID_PARAMETER;
+  } else if (dwType == REG_DWORD && cbData == sizeof(DWORD)) {
+    std::memcpy(&value.number, lpData, sizeof(DWORD));
+  } else {
+    return ERROR_INVALID_PARAMETER;  // the registry file holds strings and DWORDs only
+  }
+  const std::wstring name = lpValueName ? lpValueName : L"";
+  if (name.size() > vistrel_win32::kMaxValueNameChars ||
+      !vistrel_win32::storableInRegistryText(name)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+
+  bool localMachine, writable;
+  std::vector<std::wstring> path;
+  if (!locate(hKey, localMachine, path, &writable)) return ERROR_INVALID_HANDLE;
+  if (!writable) return ERROR_ACCESS_DENIED;
+  const LONG status = vistrel_win32::updateRegistry([&](RegistryTree& tree, bool& changed) {
+    // The tree is this call's own copy: the key found in it may be changed.
+    auto* key =
+        const_cast<RegistryKey*>(vistrel_win32::findRegistryKey(hiveOf(tree, localMachine), path));
+    if (!key) return ERROR_KEY_DELETED;  // removed from the file since it was opened
+    key->values[name] = value;
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+  if (status == ERROR_SUCCESS && !isPredefined(hKey)) {
+    std::lock_guard<std::mutex> lock(openKeysMutex);
+    if (openKeys.count(hKey) != 0) hKey->values[name] = value;
+  }
+  return status;
 }

@@ -1,4 +1,5 @@
-// UTF-8, the host's narrow encoding, to and from wide strings.
+// UTF-8, the host's narrow encoding, to and from wide strings; the host simulator reads its files
+// through them too.
 #pragma once
 
 #include <cstddef>

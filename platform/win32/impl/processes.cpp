@@ -1,0 +1,105 @@
+// CreateProcessW and CloseHandle: a real process, started with posix_spawn, which reports a
+// missing or unrunnable executable as a failure of the call itself, as Windows does.
+//
+// Windows keeps no trace of a process that has ended once its handles are closed. Here a parent
+// must collect every child that ends, so each new process gets a thread of its own that waits
+// for it: whether or not the caller ever looks at the process, none is left behind as a zombie.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/win32/impl/local_path.h"
+#include "platform/win32/win32_process.h"
+
+extern char** environ;
+
+namespace {
+
+// A process or thread handle: an object of its own, valid until CloseHandle.
+struct ProcessObject {};
+
+std::mutex handlesMutex;
+std::set<HANDLE> openHandles;
+
+HANDLE newHandle() {
+  HANDLE handle = new ProcessObject;
+  std::lock_guard<std::mutex> lock(handlesMutex);
+  openHandles.insert(handle);
+  return handle;
+}
+
+void reapWhenItEnds(pid_t pid) {
+  try {
+    std::thread([pid] {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the process is collected by whoever inherits it when this one ends.
+  }
+}
+
+// The new process starts with every signal at its default action and none blocked, whatever
+// the caller had set for itself.
+int spawn(const std::string& path, bool inheritHandles, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  if (!inheritHandles) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  const int error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
+}  // namespace
+
+extern "C" BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
+                               LPSECURITY_ATTRIBUTES /*lpProcessAttributes*/,
+                               LPSECURITY_ATTRIBUTES /*lpThreadAttributes*/, BOOL bInheritHandles,
+                               DWORD /*dwCreationFlags*/, LPVOID lpEnvironment,
+                               LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
+                               LPPROCESS_INFORMATION lpProcessInformation) {
+  if (!lpApplicationName || lpCommandLine || lpEnvironment || lpCurrentDirectory ||
+      !lpStartupInfo || !lpProcessInformation) {
+    return FALSE;
+  }
+  std::string path;
+  if (!*lpApplicationName || !vistrel_win32::toLocalPath(lpApplicationName, path)) return FALSE;
+  pid_t pid;
+  if (spawn(path, bInheritHandles != FALSE, pid) != 0) return FALSE;
+  reapWhenItEnds(pid);
+
+  lpProcessInformation->hProcess = newHandle();
+  lpProcessInformation->hThread = newHandle();
+  lpProcessInformation->dwProcessId = static_cast<DWORD>(pid);
+  lpProcessInformation->dwThreadId = static_cast<DWORD>(pid);
+  return TRUE;
+}
+
+extern "C" BOOL CloseHandle(HANDLE hObject) {
+  {
+    std::lock_guard<std::mutex> lock(handlesMutex);
+    if (openHandles.erase(hObject) == 0) return FALSE;
+  }
+  delete static_cast<ProcessObject*>(hObject);
+  return TRUE;
+}
