@@ -9,6 +9,8 @@
 //  - vs_1000_components: that time over the one at 1,000 components (goal: at most 1.3);
 //  - vs_replay: the export over a replay of the same scene calls, recorded once, into the same
 //    writer on the same kind of file (goal: at most 1.3). The replay writes the export's bytes.
+// BM_WholeExportLargePart: vs_replay of one part of a million triangles in two surfaces, where the
+// work per triangle weighs, not the writer's flush per printed piece.
 //
 // BM_PeakMemory runs each size in a process of its own (this program with --peak-memory N), which
 // reads its resident memory from /proc/self/status: before the model is built, once it is built
@@ -42,10 +44,12 @@ namespace {
 
 constexpr int kPartsPerModule = 10;
 constexpr int kBaselineParts = 1000;
-constexpr int kCells = 4;  // 2 x 4 x 4 = 32 triangles per surface
+constexpr int kCells = 4;             // 2 x 4 x 4 = 32 triangles per surface of a component
+constexpr int kLargePartCells = 500;  // 2 x 2 x 500 x 500: a part of a million triangles
 
-// A flat square patch of the part at height z: its B-spline, its mesh and its contour.
-tk::Surface patch(int id, double z) {
+// A flat square patch of the part at height z: its B-spline, its mesh of cells x cells squares
+// and its contour.
+tk::Surface patch(int id, double z, int cells) {
   tk::Surface surface;
   surface.id = id;
   surface.featureId = 1;
@@ -54,16 +58,16 @@ tk::Surface patch(int id, double z) {
   surface.shape.vKnots = {0, 0, 1, 1};
   surface.shape.points = {{0, 0, z}, {0, 10, z}, {10, 0, z}, {10, 10, z}};
   tk::Mesh& mesh = surface.mesh.emplace();
-  const int side = kCells + 1;
+  const int side = cells + 1;
   for (int j = 0; j < side; ++j)
     for (int i = 0; i < side; ++i) {
-      const double u = double(i) / kCells, v = double(j) / kCells;
+      const double u = double(i) / cells, v = double(j) / cells;
       mesh.vertices.push_back({10 * u, 10 * v, z});
       mesh.normals.push_back({0, 0, 1});
       mesh.params.push_back({u, v});
     }
-  for (int j = 0; j < kCells; ++j)
-    for (int i = 0; i < kCells; ++i) {
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
       const int a = j * side + i, b = a + 1, c = a + side, d = c + 1;
       mesh.facets.push_back({a, b, d});
       mesh.facets.push_back({a, d, c});
@@ -91,14 +95,14 @@ void addPatchEdges(tk::Model& part, int surfaceId) {
   }
 }
 
-ProMdl addPart(int number) {
+ProMdl addPart(int number, int cells = kCells) {
   tk::Model part;
   part.name = L"PART_" + std::to_wstring(number);
   part.outline = std::array<tk::Point, 2>{tk::Point{0, 0, 0}, tk::Point{10, 10, 1}};
   tk::Feature body;
   body.id = 1;
   part.features = {body};
-  part.surfaces = {patch(1, 0), patch(2, 1)};
+  part.surfaces = {patch(1, 0, cells), patch(2, 1, cells)};
   addPatchEdges(part, 1);
   addPatchEdges(part, 2);
   return tk::session().addModel(std::move(part));
@@ -172,6 +176,24 @@ double replayOnce(const SceneCallRecording& recording, const std::string& path) 
   });
 }
 
+// Records the scene calls of the model's Export, then writes the Export and the replay once
+// each. False, with the benchmark skipped, when a call cannot be replayed, the Export fails, or
+// the replay does not write the Export's bytes.
+bool recordAndCompare(benchmark::State& state, ProMdl model, SceneCallRecording& recording,
+                      const std::string& exported, const std::string& replayed) {
+  recordExport(model, recording);
+  if (!recording.complete() || exportOnce(model, exported) < 0) {
+    state.SkipWithError("the export could not be recorded or written");
+    return false;
+  }
+  replayOnce(recording, replayed);
+  if (readFile(exported) != readFile(replayed)) {
+    state.SkipWithError("the replay does not write the export's bytes");
+    return false;
+  }
+  return true;
+}
+
 void BM_WholeExport(benchmark::State& state) {
   const int partCount = static_cast<int>(state.range(0));
   tk::session().reset();
@@ -182,17 +204,8 @@ void BM_WholeExport(benchmark::State& state) {
   const std::string baselineFile = scratchPath("export_baseline");
 
   SceneCallRecording recording;
-  recordExport(measured, recording);
   exportOnce(baseline, baselineFile);  // warms up
-  if (!recording.complete() || exportOnce(measured, exported) < 0) {
-    state.SkipWithError("the export could not be recorded or written");
-    return;
-  }
-  replayOnce(recording, replayed);
-  if (readFile(exported) != readFile(replayed)) {
-    state.SkipWithError("the replay does not write the export's bytes");
-    return;
-  }
+  if (!recordAndCompare(state, measured, recording, exported, replayed)) return;
 
   InterleavedRatio perComponent;
   InterleavedRatio toReplay;
@@ -227,6 +240,25 @@ BENCHMARK(BM_WholeExport)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The Export of one part of a million triangles, against the replay of its scene calls.
+void BM_WholeExportLargePart(benchmark::State& state) {
+  tk::session().reset();
+  ProMdl part = addPart(0, kLargePartCells);
+  const std::string exported = scratchPath("export_large");
+  const std::string replayed = scratchPath("replay_large");
+  SceneCallRecording recording;
+  if (!recordAndCompare(state, part, recording, exported, replayed)) return;
+  InterleavedRatio toReplay;
+  for (auto _ : state)
+    state.SetIterationTime(toReplay.repeat([&] { return exportOnce(part, exported); },
+                                           [&] { return replayOnce(recording, replayed); }));
+  tk::session().reset();
+  for (const std::string& path : {exported, replayed}) std::remove(path.c_str());
+  toReplay.report(state, "vs_replay");
+}
+
+BENCHMARK(BM_WholeExportLargePart)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Peak memory, in a process of its own per size ----
 
@@ -273,7 +305,12 @@ void BM_PeakMemory(benchmark::State& state) {
   state.counters["peak_KB_per_component"] = (peak - before) / 1e3 / partCount;
 }
 
-BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+BENCHMARK(BM_PeakMemory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

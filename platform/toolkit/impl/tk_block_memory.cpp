@@ -87,7 +87,7 @@ bool BlockMemory::commit(Region& region, size_t end) {
   return true;
 }
 
-void* BlockMemory::allocate(size_t bytes) {
+void* BlockMemory::allocate(size_t bytes, bool zeroed) {
   const size_t size = blockSize(bytes);
   if (size < bytes) return nullptr;
   if (regions_.empty() || regions_.back().size - regions_.back().used < size) {
@@ -108,7 +108,8 @@ void* BlockMemory::allocate(size_t bytes) {
     ++region.liveBlocks[chunk];
   char* memory = region.base + start;
   TK_UNPOISON(memory, size);
-  for (size_t chunk = start / kChunk; chunk <= (start + size - 1) / kChunk; ++chunk)
+  // Pages the system gave are zero; pages moved from a chunk given back are not.
+  for (size_t chunk = start / kChunk; zeroed && chunk <= (start + size - 1) / kChunk; ++chunk)
     if (region.usedPages[chunk]) {
       std::memset(memory, 0, size);
       break;

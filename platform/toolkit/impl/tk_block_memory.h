@@ -20,9 +20,9 @@ class BlockMemory {
   BlockMemory(const BlockMemory&) = delete;
   BlockMemory& operator=(const BlockMemory&) = delete;
 
-  // bytes of zeroed memory aligned for any type, at an address not handed out since the last
-  // rewind; null when the system has no room left.
-  void* allocate(size_t bytes);
+  // bytes of memory aligned for any type, at an address not handed out since the last rewind,
+  // zeroed unless the caller sets every byte itself; null when the system has no room left.
+  void* allocate(size_t bytes, bool zeroed = true);
   // Gives back what allocate handed out, with the same count.
   void release(void* memory, size_t bytes);
   // True when address lies in memory handed out since the last rewind, given back or not.

@@ -41,18 +41,29 @@ void deleteStrings(void* array) {
 
 }  // namespace
 
-void* newArray(int count, int elementSize, Owner owner, const char* origin) {
+namespace {
+
+void* arrayBlock(int count, int elementSize, Owner owner, const char* origin, bool zeroed) {
   if (count < 0 || elementSize <= 0) return nullptr;
   size_t bytes = size_t(count) * size_t(elementSize);
   if (bytes / size_t(elementSize) != size_t(count) || bytes > kMaxBlockBytes) return nullptr;
-  // Block memory comes zeroed.
-  void* array =
-      session().ledger().allocate(sizeof(ArrayHeader), bytes, kArrayKind, origin, owner, nullptr);
+  void* array = session().ledger().allocate(sizeof(ArrayHeader), bytes, kArrayKind, origin, owner,
+                                            nullptr, zeroed);
   if (!array) return nullptr;
   auto& header = const_cast<ArrayHeader&>(headerOf(array));
   header.count = count;
   header.elementSize = elementSize;
   return array;
+}
+
+}  // namespace
+
+void* newArray(int count, int elementSize, Owner owner, const char* origin) {
+  return arrayBlock(count, elementSize, owner, origin, true);
+}
+
+void* newArrayToFill(int count, int elementSize, Owner owner, const char* origin) {
+  return arrayBlock(count, elementSize, owner, origin, false);
 }
 
 int arrayCount(const void* array) {

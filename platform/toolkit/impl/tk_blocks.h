@@ -22,6 +22,8 @@ constexpr size_t kMaxBlockBytes = size_t(1) << 30;
 
 // A zero-filled toolkit array, or null when count or elementSize is out of range.
 void* newArray(int count, int elementSize, Owner owner, const char* origin);
+// The same for a caller that sets every element at once: not zeroed first.
+void* newArrayToFill(int count, int elementSize, Owner owner, const char* origin);
 // The element count of a live toolkit array, or -1 when array is none.
 int arrayCount(const void* array);
 

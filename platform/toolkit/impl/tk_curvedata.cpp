@@ -53,7 +53,7 @@ void adopt(tk::Curvedata& record, void* array) {
 template <class Element, class Source, class Copy>
 Element* handOut(const std::vector<Source>& values, Copy copy, const char* function) {
   auto* made = static_cast<Element*>(
-      tk::newArray(int(values.size()), sizeof(Element), tk::Owner::Caller, function));
+      tk::newArrayToFill(int(values.size()), sizeof(Element), tk::Owner::Caller, function));
   if (made)
     for (size_t i = 0; i < values.size(); ++i) copy(made[i], values[i]);
   return made;

@@ -28,9 +28,9 @@ bool Ledger::Entry::is(const char* other) const { return std::strcmp(kind, other
 Ledger::~Ledger() { clear(); }
 
 void* Ledger::allocate(size_t header, size_t bytes, const char* kind, const char* origin,
-                       Owner owner, Destroy destroy) {
+                       Owner owner, Destroy destroy, bool zeroed) {
   if (bytes >= SIZE_MAX - header) return nullptr;
-  char* memory = static_cast<char*>(memory_.allocate(memoryBytes(header, bytes)));
+  char* memory = static_cast<char*>(memory_.allocate(memoryBytes(header, bytes), zeroed));
   if (!memory) return nullptr;
   void* block = memory + header;
   live_.emplace(block, Entry{kind, origin, owner, destroy, header, bytes});

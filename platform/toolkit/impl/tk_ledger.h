@@ -36,10 +36,11 @@ class Ledger {
 
   ~Ledger();
 
-  // A new live block of bytes, zero-filled, behind header bytes (a multiple of 16) that its maker
-  // may use; returns the block's address, not the header's. Null when there is no memory left.
+  // A new live block of bytes, zero-filled unless its maker sets every byte itself, behind header
+  // bytes (a multiple of 16) that its maker may use; returns the block's address, not the
+  // header's. Null when there is no memory left.
   void* allocate(size_t header, size_t bytes, const char* kind, const char* origin, Owner owner,
-                 Destroy destroy);
+                 Destroy destroy, bool zeroed = true);
   // The plug-in gives a block back through freeingFunction. False, with a fault reported, when
   // the block is not a live caller-owned block of that kind.
   bool release(void* block, const char* kind, const char* freeingFunction);

@@ -44,7 +44,7 @@ template <class Element, class Source, class Copy>
 Element* hostArray(tk::Surfacedata& record, const std::vector<Source>& values, Copy copy,
                    const char* origin) {
   auto* made = static_cast<Element*>(
-      tk::newArray(int(values.size()), sizeof(Element), tk::Owner::Host, origin));
+      tk::newArrayToFill(int(values.size()), sizeof(Element), tk::Owner::Host, origin));
   record.arrays.push_back(made);
   for (size_t i = 0; i < values.size(); ++i) copy(made[i], values[i]);
   return made;

@@ -56,8 +56,8 @@ ProError handOut(const tk::Tessellation& tessellation, std::vector<Source> tk::M
   if (!present || !mesh) return PROTK_NOT_FOUND;
   const std::vector<Source>& elements = mesh->*part;
   constexpr int width = sizeof(Element) / sizeof(typename Source::value_type);
-  auto* made = static_cast<Element*>(tk::newArray(static_cast<int>(elements.size()),
-                                                  sizeof(Element), tk::Owner::Caller, function));
+  auto* made = static_cast<Element*>(tk::newArrayToFill(
+      static_cast<int>(elements.size()), sizeof(Element), tk::Owner::Caller, function));
   if (!made) return PROTK_FAILED;
   for (size_t i = 0; i < elements.size(); ++i)
     for (int k = 0; k < width; ++k) made[i][k] = elements[i][k];
