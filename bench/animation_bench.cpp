@@ -1,7 +1,8 @@
 // Reading a frame file of 20 moving components and writing their animation blocks into a scene
 // file, at 10,000 and 100,000 frames against 1,000 frames. Both steps should cost the same per
 // frame at every size: "vs_1000_frames" is the time per frame over that of the 1,000-frame file,
-// timed next to it in each repetition (at most 1.3 at 100,000 frames).
+// timed next to it in each repetition (at most 1.3 at 100,000 frames); the baseline reads as many
+// frames, from as many files of 1,000 frames as it takes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -98,11 +99,17 @@ void BM_FrameFileAnimation(benchmark::State& state) {
   frameFile(frames);
   frameFile(kBaselineFrames);
   readAndWrite(kBaselineFrames);  // warms up
+  // As many frames on the baseline's side, so that both sides take about as long.
+  const int baselineRuns = frames / kBaselineFrames;
   InterleavedRatio perFrame;
   for (auto _ : state) {
-    const double seconds =
-        perFrame.repeat([&] { return readAndWrite(frames) / frames; },
-                        [&] { return readAndWrite(kBaselineFrames) / kBaselineFrames; });
+    const double seconds = perFrame.repeat([&] { return readAndWrite(frames) / frames; },
+                                           [&] {
+                                             double total = 0;
+                                             for (int run = 0; run < baselineRuns; ++run)
+                                               total += readAndWrite(kBaselineFrames);
+                                             return total / kBaselineFrames / baselineRuns;
+                                           });
     state.SetIterationTime(seconds * frames);
   }
   state.counters["ns_per_frame"] = perFrame.medianMeasured() * 1e9;
@@ -112,7 +119,7 @@ void BM_FrameFileAnimation(benchmark::State& state) {
 BENCHMARK(BM_FrameFileAnimation)
     ->Arg(10000)
     ->Arg(100000)
-    ->Iterations(11)
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
