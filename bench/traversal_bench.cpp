@@ -5,7 +5,8 @@
 //
 // Counters, each ratio against a baseline timed next to it in every repetition:
 //  - us_per_component: the export's time per part component;
-//  - vs_100_components: that time over the one at 100 components (goal: at most 1.3 at 10,000);
+//  - vs_100_components: that time over the one at 100 components, whose baseline exports as many
+//    components in assemblies of 100 (goal: at most 1.3 at 10,000);
 //  - vs_fwrite: the export's time over one plain fwrite of the same bytes to a file of its own
 //    (goal: at most 2.0).
 #include <benchmark/benchmark.h>
@@ -152,7 +153,13 @@ void BM_ExportAssembly(benchmark::State& state) {
           exportSeconds = exportOnce(partCount, scene);
           return exportSeconds / partCount;
         },
-        [&] { return exportOnce(kBaselineParts, baselineScene) / kBaselineParts; });
+        [&] {
+          // As many components on the baseline's side, so that both sides take about as long.
+          double total = 0;
+          for (int run = 0; run < partCount / kBaselineParts; ++run)
+            total += exportOnce(kBaselineParts, baselineScene);
+          return total / partCount;
+        });
     toFwrite.repeat([&] { return exportOnce(partCount, scene); },
                     [&] { return fwriteOnce(bytes, raw); });
     state.SetIterationTime(exportSeconds);
