@@ -1,10 +1,6 @@
 // The scene-file writer's core: printers and indentation, names and blobs, free text, shader
 // buffers and capture, stacks, reserved slots, null stream, numeric locale, the flush after every
 // printed piece and destruction.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <functional>
@@ -478,8 +474,8 @@ FILE* countingStream(CloseCounter* counter) {
 #endif
 
 // The file holds everything written so far at every moment: after each printed piece a reader
-// of the file through a descriptor of its own finds every byte the writer has been given, also
-// the raw bytes before it. The stream's own buffer is larger than all of it, so nothing gets
+// of the file through a stream of its own finds every byte the writer has been given, also the
+// raw bytes before it. The stream's own buffer is larger than all of it, so nothing gets
 // there without a flush.
 TEST(Flush, AfterEveryPrintedPieceTheFileHoldsAllWrittenSoFar) {
   struct Step {
@@ -520,13 +516,14 @@ TEST(Flush, AfterEveryPrintedPieceTheFileHoldsAllWrittenSoFar) {
   FILE* stream = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(stream);
   ASSERT_EQ(std::setvbuf(stream, nullptr, _IOFBF, 1 << 20), 0);
-  const int reader = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(reader, 0);
+  // A stream of its own, whose buffer a seek empties, so that each reading asks the file.
+  FILE* reader = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(reader);
   auto onDisk = [&] {
-    struct stat status {};
-    ::fstat(reader, &status);
-    std::string content(size_t(status.st_size), '\0');
-    EXPECT_EQ(::pread(reader, content.data(), content.size(), 0), ssize_t(content.size()));
+    std::fseek(reader, 0, SEEK_END);
+    std::string content(size_t(std::ftell(reader)), '\0');
+    std::fseek(reader, 0, SEEK_SET);
+    EXPECT_EQ(std::fread(content.data(), 1, content.size(), reader), content.size());
     return content;
   };
 
@@ -544,7 +541,7 @@ TEST(Flush, AfterEveryPrintedPieceTheFileHoldsAllWrittenSoFar) {
   }
   delete writer;
   const std::string whole = onDisk();
-  ::close(reader);
+  std::fclose(reader);
   for (const std::string& part : seen) EXPECT_EQ(whole.substr(0, part.size()), part);
 }
 

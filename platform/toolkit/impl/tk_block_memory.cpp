@@ -1,6 +1,10 @@
 #include "platform/toolkit/impl/tk_block_memory.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -38,25 +42,48 @@ size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 size_t blockSize(size_t bytes) { return roundUp(std::max<size_t>(bytes, 1), kAlignment); }
 
-// Drops the pages of the range and its claim on memory; the addresses stay reserved.
+// The system's side: address space reserved without memory, made usable, its pages dropped and
+// its reservation given up; and pages moved from one place of a reservation to another.
+#ifdef _WIN32
+
+char* reserveAddresses(size_t size) {
+  return static_cast<char*>(VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS));
+}
+void freeAddresses(char* base, size_t) { VirtualFree(base, 0, MEM_RELEASE); }
+bool makeUsable(char* start, size_t size) {
+  return VirtualAlloc(start, size, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+void dropPages(char* start, size_t size) { VirtualFree(start, size, MEM_DECOMMIT); }
+// Windows moves no pages between addresses: a chunk given back drops them.
+bool movePages(char*, char*) { return false; }
+
+#else
+
+char* reserveAddresses(size_t size) {
+  void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return base == MAP_FAILED ? nullptr : static_cast<char*>(base);
+}
+void freeAddresses(char* base, size_t size) { munmap(base, size); }
+bool makeUsable(char* start, size_t size) {
+  return mprotect(start, size, PROT_READ | PROT_WRITE) == 0;
+}
 void dropPages(char* start, size_t size) {
   mmap(start, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
 }
-
-// Moves the pages of a chunk to another place of the reservation; the chunk's own addresses
-// stay reserved, without pages.
 bool movePages(char* from, char* to) {
   if (mremap(from, kChunk, kChunk, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED) return false;
   dropPages(from, kChunk);
   return true;
 }
 
+#endif
+
 }  // namespace
 
 BlockMemory::~BlockMemory() {
   for (Region& region : regions_) {
     TK_UNPOISON(region.base, region.used);
-    munmap(region.base, region.size);
+    freeAddresses(region.base, region.size);
   }
 }
 
@@ -64,10 +91,10 @@ bool BlockMemory::reserve(size_t atLeast) {
   const size_t needed = roundUp(atLeast, kChunk);
   for (size_t size = std::max(kReservation, needed); size >= std::max(kSmallestReservation, needed);
        size /= 2) {
-    void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED) continue;
+    char* base = reserveAddresses(size);
+    if (!base) continue;
     Region region;
-    region.base = static_cast<char*>(base);
+    region.base = base;
     region.size = size;
     region.liveBlocks.assign(size / kChunk, 0);
     region.usedPages.assign(size / kChunk, false);
@@ -80,9 +107,7 @@ bool BlockMemory::reserve(size_t atLeast) {
 bool BlockMemory::commit(Region& region, size_t end) {
   if (end <= region.committed) return true;
   const size_t committed = roundUp(end, kChunk);
-  if (mprotect(region.base + region.committed, committed - region.committed,
-               PROT_READ | PROT_WRITE) != 0)
-    return false;
+  if (!makeUsable(region.base + region.committed, committed - region.committed)) return false;
   region.committed = committed;
   return true;
 }
@@ -152,7 +177,7 @@ bool BlockMemory::handedOut(const void* address) const {
 void BlockMemory::rewind() {
   for (size_t i = 1; i < regions_.size(); ++i) {
     TK_UNPOISON(regions_[i].base, regions_[i].used);
-    munmap(regions_[i].base, regions_[i].size);
+    freeAddresses(regions_[i].base, regions_[i].size);
   }
   regions_.resize(std::min<size_t>(regions_.size(), 1));
   for (Region& region : regions_) {
