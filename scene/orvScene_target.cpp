@@ -46,8 +46,9 @@ void orvScene_target::camera_fov(float fov) { api->set_param("fov", PT_FLOAT, &f
 
 void orvScene_target::end_camera() { api->end_camera(); }
 
-void orvScene_target::close_live() {
-  if (!api) return;
-  api->end_live();
+bool orvScene_target::close_live() {
+  if (!api) return false;
+  const bool whole = api->end_live();
   unload_live_library();
+  return whole;
 }

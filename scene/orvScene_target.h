@@ -26,8 +26,9 @@ class orvScene_target {
   void end_camera();
   orvScene_api* get_api() const { return api; }
   // Ends the live transfer on api and unloads the live library (orvLive_library.cpp); nothing
-  // when api is null. api keeps its value, an object of the unloaded library.
-  void close_live();
+  // when api is null. api keeps its value, an object of the unloaded library. What end_live
+  // answered: true when the transfer got through whole; false with a null api.
+  bool close_live();
 };
 
 #endif

@@ -28,6 +28,47 @@ const OutputHeader kSceneFileHeader = {
     },
 };
 
+// The live transfers write neither the id line nor the exact surfaces' load block.
+const OutputHeader kRenderHeader = {
+    {
+        {"//---orvane:zun:7---\n", "//---orvane:zun:4---\n"},
+        {"//---import:zun:1---\n"},
+        {"// This is a Vistrel scene file\n\n"},
+    },
+    {},
+    {
+        {"import_mode", PT_BOOL, ImportValue::on},
+        {"import_merge_groups", PT_BOOL, ImportValue::off},
+        {"import_merge_objects", PT_BOOL, ImportValue::off},
+        {"import_adjust_environment", PT_BOOL, ImportValue::on},
+        {"import_keep_original", PT_BOOL, ImportValue::on},
+        {"import_up_vector", PT_INT, ImportValue::upAxis},
+        {"meter_scale", PT_FLOAT, ImportValue::meterScale},
+        {"ext", PT_BOOL, ImportValue::off},
+    },
+};
+
+// Update's first line is the same whether exact surfaces are on or not.
+const OutputHeader kUpdateHeader = {
+    {
+        {"//---orvane:zun:7---\n"},
+        {"//---import:zun:1---\n"},
+        {"// This is a Vistrel scene file\n\n"},
+    },
+    {},
+    {
+        {"import_mode", PT_BOOL, ImportValue::on},
+        {"import_merge_groups", PT_BOOL, ImportValue::off},
+        {"import_merge_objects", PT_BOOL, ImportValue::off},
+        {"import_adjust_environment", PT_BOOL, ImportValue::on},
+        {"import_adjust_camera", PT_BOOL, ImportValue::off},
+        {"import_keep_original", PT_BOOL, ImportValue::on},
+        {"import_up_vector", PT_INT, ImportValue::upAxis},
+        {"meter_scale", PT_FLOAT, ImportValue::meterScale},
+        {"ext", PT_BOOL, ImportValue::off},
+    },
+};
+
 namespace {
 
 double valueOf(const PluginState& state, ImportValue value) {

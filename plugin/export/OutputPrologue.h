@@ -35,8 +35,11 @@ struct OutputHeader {
   std::vector<ImportOption> importOptions;  // in order
 };
 
-// The header of the scene file that Export writes.
+// The header of the scene file that Export writes, and of the live transfers of Render and
+// Update.
 extern const OutputHeader kSceneFileHeader;
+extern const OutputHeader kRenderHeader;
+extern const OutputHeader kUpdateHeader;
 
 // Writes the header's lines, its empty load blocks, then the "orvrtopt.so" load block with its
 // import options, whose values come from the state's settings and meterScale.

@@ -1,6 +1,7 @@
 // What the live tests share: a folder per test, for the registry, the instance folder and the
-// renderers' output, with the registry pointing the loader at the live library of the build;
-// renderer stand-ins started with their settings and always ended; the stored transfers.
+// renderers' output, with the registry pointing the loader at the live library of the build (or
+// a registry that the test writes); renderer stand-ins started with their settings and always
+// ended; the stored transfers.
 #ifndef VISTREL_LIVE_TEST_SUPPORT_H
 #define VISTREL_LIVE_TEST_SUPPORT_H
 
@@ -119,6 +120,36 @@ class TestFolder : public testing::Test {
 
   std::unique_ptr<TemporaryDirectory> folder_;
   std::string dir_;
+};
+
+// A text value of a .reg file: backslashes and quotes escaped.
+inline std::string regText(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+// A fresh folder with the registry file that VISTREL_REGISTRY names in it.
+class RegistryFolder : public TestFolder {
+ protected:
+  void SetUp() override {
+    TestFolder::SetUp();
+    setenv("VISTREL_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VISTREL_REGISTRY");
+    TestFolder::TearDown();
+  }
+
+  // The registry: the sections after the file's header.
+  void writeRegistry(const std::string& sections) const {
+    std::ofstream(dir_ + "/registry.reg", std::ios::binary | std::ios::trunc)
+        << "Windows Registry Editor Version 5.00\n\n"
+        << sections;
+  }
 };
 
 class LiveFolder : public TestFolder {

@@ -40,34 +40,19 @@ std::string windowsFolder(const std::string& path) {
   return folder;
 }
 
-// A text value of a .reg file: backslashes and quotes escaped.
-std::string regText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out + "\"";
-}
+using live_test::regText;
 
-class LiveLoader : public live_test::TestFolder {
+class LiveLoader : public live_test::RegistryFolder {
  protected:
   void SetUp() override {
-    TestFolder::SetUp();
-    setenv("VISTREL_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
+    RegistryFolder::SetUp();
     events.clear();
   }
   void TearDown() override {
     unload_live_library();
-    unsetenv("VISTREL_REGISTRY");
-    TestFolder::TearDown();
+    RegistryFolder::TearDown();
   }
 
-  void writeRegistry(const std::string& sections) const {
-    std::ofstream(dir_ + "/registry.reg", std::ios::binary | std::ios::trunc)
-        << "Windows Registry Editor Version 5.00\n\n"
-        << sections;
-  }
   // The current user's active path naming folder (below the test's folder).
   void activePath(const std::string& folder) const {
     writeRegistry("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=" +
@@ -225,7 +210,7 @@ TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
 
     // Ending a live transfer that never had a scene object unloads nothing.
     orvScene_target target;
-    target.close_live();
+    EXPECT_FALSE(target.close_live());
     EXPECT_TRUE(holds(path));
     unload_live_library();
     EXPECT_FALSE(holds(path));
@@ -240,7 +225,7 @@ TEST_F(LiveLoader, CloseLiveEndsTheTransferThenUnloads) {
   attach(&scene);
   orvScene_target target;
   target.api = live_scene_api();
-  target.close_live();
+  EXPECT_TRUE(target.close_live()) << "end_live's answer";
   EXPECT_EQ(events, (std::vector<std::string>{"end_live", "module deleted"}));
   EXPECT_EQ(live_library, nullptr);
   EXPECT_EQ(target.api, &scene) << "the handle keeps its value";

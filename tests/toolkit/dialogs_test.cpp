@@ -217,6 +217,44 @@ TEST_F(DialogsTest, GettersHandOutBlocksTheCallerFrees) {
   ProUIDialogDestroy("Test");
 }
 
+// The selected names are a host array like any other: listed until freed, freed once, and only
+// with ProStringarrayFree; an empty selection is an array too.
+TEST_F(DialogsTest, SelectedNamesAreFreedOnceWithTheirOwnFunction) {
+  build();
+  int count = -1;
+  char** none = nullptr;
+  ASSERT_EQ(ProUIRadiogroupSelectednamesGet("Test", "axis", &count, &none), PROTK_OK);
+  EXPECT_EQ(count, 0);
+  ASSERT_NE(none, nullptr);
+  std::vector<std::string> leaks = tk::session().outstanding();
+  ASSERT_EQ(leaks.size(), 1u);
+  EXPECT_NE(leaks[0].find("string array from ProUIRadiogroupSelectednamesGet"), std::string::npos)
+      << leaks[0];
+  EXPECT_EQ(ProStringarrayFree(none, 0), PROTK_OK);
+
+  const char* chosen[] = {"yaxis"};
+  ProUIRadiogroupSelectednamesSet("Test", "axis", 1, chosen);
+  char** names = nullptr;
+  ASSERT_EQ(ProUIRadiogroupSelectednamesGet("Test", "axis", &count, &names), PROTK_OK);
+  void* asArray = names;
+  void* toolkitArray = nullptr;
+  ProArrayAlloc(1, 8, 1, &toolkitArray);
+  EXPECT_NE(ProArrayFree(&asArray), PROTK_OK);
+  EXPECT_NE(ProWstringFree(reinterpret_cast<wchar_t*>(names)), PROTK_OK);
+  EXPECT_NE(ProStringarrayFree(static_cast<char**>(toolkitArray), 0), PROTK_OK);
+  EXPECT_EQ(ProStringarrayFree(names, count), PROTK_OK);
+  EXPECT_NE(ProStringarrayFree(names, count), PROTK_OK);
+  EXPECT_EQ(ProArrayFree(&toolkitArray), PROTK_OK);
+
+  std::vector<std::string> faults = tk::session().takeFaults();
+  ASSERT_EQ(faults.size(), 4u);
+  EXPECT_NE(faults[0].find("not a toolkit array"), std::string::npos) << faults[0];
+  EXPECT_NE(faults[1].find("not a wide string"), std::string::npos) << faults[1];
+  EXPECT_NE(faults[2].find("not a string array"), std::string::npos) << faults[2];
+  EXPECT_NE(faults[3].find("freed before"), std::string::npos) << faults[3];
+  ProUIDialogDestroy("Test");
+}
+
 TEST_F(DialogsTest, ActionMayShowAnotherDialogWithItsOwnScript) {
   GridPlacement p = at(5, 0);
   build();

@@ -2,22 +2,13 @@
 // user: what is built, where Browse starts the file box, and what Export and Cancel leave behind.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/session/session.h"
-#include "platform/toolkit/toolkit.h"
-#include "plugin/core/PluginState.h"
 #include "plugin/ui/AnimationDialog.h"
-#include "tests/support/golden_file.h"
-#include "tests/support/host_session.h"
-#include "tests/support/plugin_state.h"
-#include "tests/support/temporary_directory.h"
+#include "tests/ui/dialog_fixture.h"
 
 namespace {
 
@@ -40,29 +31,9 @@ const char kFrameFile[] =
     "MaFrame 1\nPart: 1 (5) 1 0 0 0 1 0 0 0 1 0 0 0\n"
     "MaFrame 2\nPart: 1 (5) 1 0 0 0 1 0 0 0 1 10 0 0\n";
 
-// A clean session with a part open, a fresh state in an empty working directory (where the
-// settings file goes), and a message file whose every text names its key, so that a mixed-up
-// key shows. Every test ends with nothing leaked and no misuse of the toolkit.
-class AnimationDialog : public HostSessionTest {
+class AnimationDialog : public DialogTest {
  protected:
-  void SetUp() override {
-    HostSessionTest::SetUp();
-    std::ofstream messages(directory_ / "vistrel_msg.txt");
-    for (const char* key : kKeys) messages << key << " = <" << key << ">\n";
-    messages.close();
-    tk::session().setTextDirectory(directory_.string());
-
-    tk::Model part;
-    part.name = L"BRACKET";
-    tk::session().setCurrentModel(tk::session().addModel(part));
-
-    state = freshPluginState();
-  }
-
-  void TearDown() override {
-    deletePluginState();
-    HostSessionTest::TearDown();
-  }
+  AnimationDialog() : DialogTest({std::begin(kKeys), std::end(kKeys)}) {}
 
   bool show(tk::DialogScript script) {
     tk::session().scriptDialog(kDialog, std::move(script));
@@ -74,43 +45,16 @@ class AnimationDialog : public HostSessionTest {
     std::ofstream(directory_ / path) << kFrameFile;
   }
 
-  bool settingsSaved() const { return fs::exists(directory_ / "vistrel_plugin_settings.xml"); }
-  std::string settingsText() const { return fileText(directory_ / "vistrel_plugin_settings.xml"); }
-
   static const tk::Component& component(const char* name) {
     return *tk::session().dialog(kDialog)->find(name);
   }
-
-  TemporaryDirectory temporary_{"vistrel-ui"};
-  const fs::path& directory_ = temporary_.path();
-  PluginState* state = nullptr;
-
- private:
-  WorkingDirectory workingDirectory_{directory_};
 };
-
-GridPlacement at(int row, int column) {
-  return GridPlacement{row, column, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1};
-}
-
-bool samePlacement(const GridPlacement& a, const GridPlacement& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 TEST_F(AnimationDialog, IsBuiltComponentByComponent) {
   DialogAction none = nullptr;
   using Attributes = std::map<std::string, double>;
   const Attributes unattached = {{"unattachedLeft", 1}, {"unattachedRight", 1}};
-  struct Expected {
-    const char* name;
-    ComponentKind kind;
-    const char* parent;
-    GridPlacement placement;
-    const wchar_t* text;
-    const wchar_t* helpText;
-    Attributes attributes;
-    DialogAction action;
-  } expected[] = {
+  const std::vector<ExpectedComponent> expected = {
       {"Vistrel_Animation_Label", ComponentKind::Label, "", at(0, 0), L"<vistrelAnimationLabel>",
        L"", unattached, none},
       {"Vistrel_Animation_Layout", ComponentKind::Layout, "", at(1, 0), L"", L"", {}, none},
@@ -153,39 +97,10 @@ TEST_F(AnimationDialog, IsBuiltComponentByComponent) {
 
   EXPECT_FALSE(show({DialogStep::press(kCancel)}));
 
-  const tk::Dialog* dialog = tk::session().dialog(kDialog);
-  ASSERT_NE(nullptr, dialog);
-  EXPECT_TRUE(dialog->resizingDisabled);
-  EXPECT_EQ(1, dialog->activations);
-  EXPECT_TRUE(dialog->destroyed);
-  ASSERT_EQ(std::size(expected), dialog->components.size());
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    const Expected& e = expected[i];
-    const tk::Component& c = dialog->components[i];
-    SCOPED_TRACE(e.name);
-    EXPECT_EQ(e.name, c.name);
-    EXPECT_EQ(e.kind, c.kind);
-    EXPECT_EQ(e.parent, c.parent);
-    EXPECT_TRUE(samePlacement(e.placement, c.placement));
-    EXPECT_EQ(e.text, c.text);
-    EXPECT_EQ(e.helpText, c.helpText);
-    EXPECT_EQ(L"", c.value);
-    EXPECT_EQ(e.attributes, c.attributes);
-    EXPECT_EQ(e.action, c.activate.action);
-    if (e.action) {
-      EXPECT_EQ(state, c.activate.appData);
-    }
-  }
+  expectBuilt(kDialog, expected);
 }
 
-TEST_F(AnimationDialog, EveryTextItUsesIsInTheShippedMessageFile) {
-  tk::session().setTextDirectory(VISTREL_SOURCE_DIR "/text");
-  for (const char* key : kKeys) {
-    ProLine text = {};
-    EXPECT_EQ(PROTK_OK, ProMessageToBuffer(text, L"vistrel_msg.txt", key)) << key;
-    EXPECT_NE(L'\0', text[0]) << key;
-  }
-}
+TEST_F(AnimationDialog, EveryTextItUsesIsInTheShippedMessageFile) { expectKeysInShippedFile(); }
 
 TEST_F(AnimationDialog, ThePanelStartsWithTheStoredPath) {
   const std::wstring longPath(1500, L'p');

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win32/impl/process_start_log.h"
 #include "platform/win32/impl/virtual_clock.h"
 #include "platform/win32/win32.h"
 #include "tests/support/temporary_directory.h"
@@ -133,6 +134,24 @@ TEST_F(Processes, StartsWithTheCallersEnvironmentAndFolderAndLeavesNoZombie) {
   ASSERT_EQ(inheriting.size(), 3u);
   EXPECT_NE(inheriting[2].find(std::to_string(open) + " "), std::string::npos) << inheriting[2];
   close(open);
+}
+
+TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessId) {
+  PROCESS_INFORMATION started, failed;
+  std::vector<vistrel_win32::ProcessStart> starts;
+  {
+    vistrel_win32::ProcessStartLog log;
+    EXPECT_TRUE(start(wide(WIN32_PROCESS_PROBE), started));
+    EXPECT_FALSE(start(wide(dir_ + "/missing"), failed));
+    starts = log.starts();
+  }
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].application, wide(WIN32_PROCESS_PROBE));
+  EXPECT_EQ(starts[0].processId, started.dwProcessId);
+  EXPECT_EQ(starts[1].application, wide(dir_ + "/missing"));
+  EXPECT_EQ(starts[1].processId, 0u);
 }
 
 TEST(Sleeping, SleepSleepsAndAVirtualClockRecordsInstead) {

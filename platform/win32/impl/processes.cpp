@@ -15,8 +15,10 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/impl/local_path.h"
+#include "platform/win32/impl/process_start_log.h"
 #include "platform/win32/win32_process.h"
 
 extern char** environ;
@@ -70,7 +72,45 @@ int spawn(const std::string& path, bool inheritHandles, pid_t& pid) {
   return error;
 }
 
+std::mutex logMutex;
+std::vector<vistrel_win32::ProcessStart>* startLog = nullptr;
+
+void record(LPCWSTR application, DWORD processId) {
+  std::lock_guard<std::mutex> lock(logMutex);
+  if (startLog) startLog->push_back({application ? application : L"", processId});
+}
+
+// Starts the process; its id, or 0 when it could not be started.
+DWORD startProcess(LPCWSTR application, BOOL inheritHandles) {
+  std::string path;
+  if (!*application || !vistrel_win32::toLocalPath(application, path)) return 0;
+  pid_t pid;
+  if (spawn(path, inheritHandles != FALSE, pid) != 0) return 0;
+  reapWhenItEnds(pid);
+  return static_cast<DWORD>(pid);
+}
+
 }  // namespace
+
+namespace vistrel_win32 {
+
+ProcessStartLog::ProcessStartLog() {
+  std::lock_guard<std::mutex> lock(logMutex);
+  startLog = new std::vector<ProcessStart>();
+}
+
+ProcessStartLog::~ProcessStartLog() {
+  std::lock_guard<std::mutex> lock(logMutex);
+  delete startLog;
+  startLog = nullptr;
+}
+
+std::vector<ProcessStart> ProcessStartLog::starts() const {
+  std::lock_guard<std::mutex> lock(logMutex);
+  return startLog ? *startLog : std::vector<ProcessStart>();
+}
+
+}  // namespace vistrel_win32
 
 extern "C" BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
                                LPSECURITY_ATTRIBUTES /*lpProcessAttributes*/,
@@ -78,20 +118,16 @@ extern "C" BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
                                DWORD /*dwCreationFlags*/, LPVOID lpEnvironment,
                                LPCWSTR lpCurrentDirectory, LPSTARTUPINFOW lpStartupInfo,
                                LPPROCESS_INFORMATION lpProcessInformation) {
-  if (!lpApplicationName || lpCommandLine || lpEnvironment || lpCurrentDirectory ||
-      !lpStartupInfo || !lpProcessInformation) {
-    return FALSE;
-  }
-  std::string path;
-  if (!*lpApplicationName || !vistrel_win32::toLocalPath(lpApplicationName, path)) return FALSE;
-  pid_t pid;
-  if (spawn(path, bInheritHandles != FALSE, pid) != 0) return FALSE;
-  reapWhenItEnds(pid);
+  const bool accepted = lpApplicationName && !lpCommandLine && !lpEnvironment &&
+                        !lpCurrentDirectory && lpStartupInfo && lpProcessInformation;
+  const DWORD pid = accepted ? startProcess(lpApplicationName, bInheritHandles) : 0;
+  record(lpApplicationName, pid);
+  if (pid == 0) return FALSE;
 
   lpProcessInformation->hProcess = newHandle();
   lpProcessInformation->hThread = newHandle();
-  lpProcessInformation->dwProcessId = static_cast<DWORD>(pid);
-  lpProcessInformation->dwThreadId = static_cast<DWORD>(pid);
+  lpProcessInformation->dwProcessId = pid;
+  lpProcessInformation->dwThreadId = pid;
   return TRUE;
 }
 
