@@ -84,7 +84,9 @@ class Renderer {
     for (std::string& v : variables) envp.push_back(&v[0]);
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(RENDERER), nullptr};
-    EXPECT_EQ(posix_spawn(&pid_, RENDERER, nullptr, nullptr, argv, envp.data()), 0);
+    pid_t started = -1;
+    EXPECT_EQ(posix_spawn(&started, RENDERER, nullptr, nullptr, argv, envp.data()), 0);
+    if (started > 0) pid_ = started;
   }
   ~Renderer() {
     if (pid_ > 0) {
@@ -95,18 +97,26 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // The process id while it runs; -1 once it has ended and been collected.
   pid_t pid() const { return pid_; }
-  void signal(int number) const { ::kill(pid_, number); }
-  // The exit status once it has ended within the seconds, else -1.
+  // Signals the renderer while it runs, and nothing once it has been collected: its id may be
+  // another process's by then, and -1 would signal every process that this one may signal.
+  void signal(int number) const {
+    if (pid_ > 0) ::kill(pid_, number);
+  }
+  // The wait status once it has ended within the seconds (also asked again later), else -1.
   int exitStatus(double seconds = 20) {
+    if (pid_ <= 0) return status_;
     int status = -1;
     if (!waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds)) return -1;
     pid_ = -1;
+    status_ = status;
     return status;
   }
 
  private:
   pid_t pid_ = -1;
+  int status_ = -1;
 };
 
 // A fresh folder for each test, removed with all it holds after the test.
