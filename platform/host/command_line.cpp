@@ -175,8 +175,10 @@ for is answered with a cancel, and a dialog is closed):
 Exit status:
   0  every command did its job
   1  a command did not: its access function did not make it available, it asked for something
-     that no answer was given for, an answer given for it was not asked for, or a file given to
-     its file box was not written (missing, empty or unchanged); the steps after it are not taken
+     that no answer was given for, an answer given for it was not asked for, a file given to
+     its file box was not written (missing, empty or unchanged), or a Render or Update (also
+     from the settings dialog) stored no whole transfer at the renderer stand-in, in the folder
+     that VISTREL_RENDERER_OUTPUT names; the steps after it are not taken
   2  bad input: the command line, the model file, an answer that the open model cannot take, a
      file to save in a folder that does not exist, or a command that the module did not
      register; nothing is run or written

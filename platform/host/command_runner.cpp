@@ -186,6 +186,21 @@ void reportFiles(const std::optional<std::string>& savePath, const Before& befor
     report.line(std::string("saved the settings in ") + kSettingsFileName);
 }
 
+// Whether the command must send the model to a renderer: Render and Update, also from the
+// settings dialog's buttons, with a model open, unless the user cancels a question on the way.
+bool transfersLive(const PlannedStep& planned) {
+  const Step& step = planned.step;
+  bool live = step.name == "Vistrel Render" || step.name == "Vistrel Update";
+  if (planned.answers.settings)
+    for (const tk::DialogStep& dialogStep : *planned.answers.settings)
+      live = live || (dialogStep.kind == tk::DialogStep::Kind::Press &&
+                      (dialogStep.component == kSettingsUpdateButton ||
+                       dialogStep.component == kSettingsRenderButton));
+  const bool cancelled = (step.answers.frames && step.answers.frames->cancel) ||
+                         step.answers.representation == std::optional<std::string>("cancel");
+  return live && !cancelled && tk::session().currentModel();
+}
+
 bool runCommand(const PlannedStep& planned, std::ostream& out) {
   const Step& step = planned.step;
   tk::Session& session = tk::session();
@@ -202,7 +217,7 @@ bool runCommand(const PlannedStep& planned, std::ostream& out) {
           ? std::optional<std::string>(hostPath(step.answers.save->path))
           : std::nullopt;
   const Before before = takeBefore(savePath);
-  const LiveTransfers live;
+  const LiveTransfers live(transfersLive(planned));
 
   const tk::CommandRun run = session.runCommand(step.name);
   session.dropAnswers();
@@ -215,7 +230,7 @@ bool runCommand(const PlannedStep& planned, std::ostream& out) {
   if (session.dialogShowings(kExportFinishedDialog) > before.finishedShowings)
     report.line("finished dialog: \"" + tk::encodeUtf8(finishedText) + "\"");
   reportFiles(savePath, before, report);
-  const LiveReport transfer = live.since(step.name);
+  const LiveReport transfer = live.since();
   for (const std::string& line : transfer.lines) report.line(line);
   if (transfer.failed) report.fail("the live transfer did not arrive");
   return !report.failed();

@@ -105,8 +105,8 @@ const SettingsKey kSettingsKeys[] = {
          const char* button;
        } buttons[] = {{"OK", "Vistrel_OK"},
                       {"Cancel", "Vistrel_Cancel"},
-                      {"Update", "Vistrel_Update"},
-                      {"Render", "Vistrel_Export"}};
+                      {"Update", kSettingsUpdateButton},
+                      {"Render", kSettingsRenderButton}};
        for (const auto& button : buttons)
          if (value == button.value) return tk::DialogStep::press(button.button);
        return std::nullopt;

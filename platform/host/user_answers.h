@@ -15,6 +15,9 @@ namespace host {
 constexpr const char* kAnimationDialog = "Vistrel_Animation";
 constexpr const char* kSettingsDialog = "Vistrel_Settings";
 constexpr const char* kExportFinishedDialog = "ExportFinished";
+// The settings dialog's buttons that run a transfer: Update, and Render (named "Vistrel_Export").
+constexpr const char* kSettingsUpdateButton = "Vistrel_Update";
+constexpr const char* kSettingsRenderButton = "Vistrel_Export";
 
 // The settings dialog's values, "quality=0.5,nurbs=off,press=OK", as its steps in order;
 // InputError naming the value that is wrong.

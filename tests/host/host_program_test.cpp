@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/live/instance_folder.h"
+#include "tests/renderer/renderer_registry.h"
 #include "tests/support/golden_file.h"
 #include "tests/support/temporary_directory.h"
 
@@ -23,6 +25,9 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = VISTREL_HOST_PROGRAM;
 const std::string kTestModule = VISTREL_HOST_TEST_MODULE;
+const std::string kPluginModule = VISTREL_PLUGIN_MODULE;
+const std::string kRegistered =
+    "registered \"Vistrel Settings\", \"Vistrel Render\", \"Vistrel Export\", \"Vistrel Update\"";
 
 struct HostRun {
   int status = -1;
@@ -272,6 +277,12 @@ TEST_F(HostProgram, BadInputGetsOneMessageAndNothingRunsOrIsWritten) {
        "vistrel_host: --export a.vrz: the module registered no command \"Vistrel Export\" (it "
        "registered \"Host Test Save\", \"Host Test Ask\", \"Host Test Nothing\", \"Host Test "
        "Unavailable\")"},
+      {"a command the plug-in did not register",
+       "",
+       {"--export", "a.vrz", "--command", "Vistrel Nothing"},
+       "vistrel_host: --command \"Vistrel Nothing\": the module registered no command \"Vistrel "
+       "Nothing\" (it " +
+           kRegistered + ")"},
   };
   for (const Case& c : cases) {
     fs::remove_all(work_.path());
@@ -382,6 +393,127 @@ TEST_F(HostProgram, AModuleThatCannotStartEndsTheRun) {
                 " exports no user_initialize_plus\n",
             run.err);
   EXPECT_FALSE(fs::exists(work_.file("x.txt")));
+}
+
+// ---- The plug-in module ----------------------------------------------------------------------
+
+TEST_F(HostProgram, TheDemoAssemblyExportedMatchesTheGoldenSceneFile) {
+  const HostRun run = host({"--export", "demo.vrz"});
+  EXPECT_EQ(0, run.status) << run.err;
+  const std::string scene = fileText(work_.file("demo.vrz"));
+  EXPECT_EQ(
+      "model demo_assembly.json (built in): 6 models, \"DEMO_ASSY\" open\n"
+      "module " +
+          kPluginModule + ": " + kRegistered + "\n" +
+          "--export demo.vrz: \"Vistrel Export\"\n"
+          "  file box \"Save as vrz\": demo.vrz\n"
+          "  finished dialog: \"The scene file has been written.\"\n"
+          "  wrote demo.vrz, " +
+          std::to_string(scene.size()) + " bytes\n" +
+          "  saved the settings in vistrel_plugin_settings.xml\n",
+      run.out);
+  EXPECT_TRUE(scene == goldenText("tests/host/data/demo_assembly.vrz", scene))
+      << "the export differs from tests/host/data/demo_assembly.vrz";
+  EXPECT_NE(std::string::npos,
+            fileText(work_.file("vistrel_plugin_settings.xml")).find("<exportPath>demo.vrz<"));
+}
+
+TEST_F(HostProgram, AnExportThatWroteNoCompleteSceneFileSaysSoAndFails) {
+  fs::create_directory(work_.path() / "taken.vrz");  // a folder: the file cannot be opened
+  const HostRun run = host({"--export", "taken.vrz"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_NE(std::string::npos,
+            run.out.find("  finished dialog: \"No complete scene file was written.\"\n"
+                         "  FAILED: taken.vrz was not written\n"
+                         "  saved the settings in vistrel_plugin_settings.xml\n"))
+      << run.out;
+}
+
+TEST_F(HostProgram, ASettingsRunChangesTheSettingsFile) {
+  const HostRun run = host({"--settings", "quality=0.5,axis=z,nurbs=off,press=OK"});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_NE(std::string::npos,
+            run.out.find("--settings quality=0.5,axis=z,nurbs=off,press=OK: \"Vistrel Settings\"\n"
+                         "  settings dialog: quality=0.5,axis=z,nurbs=off,press=OK\n"
+                         "  saved the settings in vistrel_plugin_settings.xml\n"))
+      << run.out;
+  const std::string settings = fileText(work_.file("vistrel_plugin_settings.xml"));
+  for (const char* element : {"<tessellationQuality>0.500000</tessellationQuality>",
+                              "<upAxis>2</upAxis>", "<includeNURBS>false</includeNURBS>"})
+    EXPECT_NE(std::string::npos, settings.find(element)) << settings;
+}
+
+// The live folders of a run: the registry, the renderers' instances and their transfers, and the
+// first port a renderer tries; set in the environment that the host and the renderers it starts
+// inherit.
+class HostLive : public HostProgram {
+ protected:
+  void SetUp() override {
+    setenv("VISTREL_REGISTRY", live_.file("registry.reg").c_str(), 1);
+    setenv("VISTREL_INSTANCE_DIR", instances_.c_str(), 1);
+    setenv("VISTREL_RENDERER_OUTPUT", output_.c_str(), 1);
+    setenv("VISTREL_RENDERER_PORT", std::to_string(live_test::freePort()).c_str(), 1);
+    setenv("VISTREL_RENDERER_IDLE_SECONDS", "2", 1);
+  }
+  void TearDown() override {
+    // The renderers that the plug-in started end by themselves, soon after their last transfer.
+    EXPECT_TRUE(
+        live_test::waitFor([&] { return vistrel_live::runningInstances(instances_).empty(); }));
+    for (const char* name : {"VISTREL_REGISTRY", "VISTREL_INSTANCE_DIR", "VISTREL_RENDERER_OUTPUT",
+                             "VISTREL_RENDERER_PORT", "VISTREL_RENDERER_IDLE_SECONDS"})
+      unsetenv(name);
+    HostProgram::TearDown();
+  }
+  void writeRegistry(const std::string& sections) {
+    std::ofstream(live_.file("registry.reg"), std::ios::binary)
+        << "Windows Registry Editor Version 5.00\n\n"
+        << sections;
+  }
+  std::string stored(int number) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/transfer-%04d", number);
+    return output_ + name;
+  }
+
+  TemporaryDirectory live_{"vistrel-host-live"};
+  const std::string instances_ = live_.file("instances");
+  const std::string output_ = live_.file("transfers");
+};
+
+TEST_F(HostLive, ARenderOfTheDemoAssemblyArrivesAtTheRendererStandIn) {
+  writeRegistry(renderer_test::installedRenderer(RENDERER) +
+                renderer_test::liveLibraryIn(LIVE_LIBRARY_DIR) + renderer_test::portsOfVersion5());
+  const HostRun run = host({"--render", "--touch", "LINK", "--update"});
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const std::string rendered = fileText(stored(1) + ".vrz");
+  const std::string updated = fileText(stored(2) + ".vrz");
+  const std::string port = getenv("VISTREL_RENDERER_PORT");
+  EXPECT_NE(std::string::npos,
+            run.out.find("--render: \"Vistrel Render\"\n  renderer at port " + port + ": stored " +
+                         stored(1) + ".vrz, " + std::to_string(rendered.size()) +
+                         " bytes, ended whole\n--touch LINK"))
+      << run.out;
+  EXPECT_NE(
+      std::string::npos,
+      run.out.find("--update: \"Vistrel Update\"\n  renderer at port " + port + ": stored " +
+                   stored(2) + ".vrz, " + std::to_string(updated.size()) + " bytes, ended whole\n"))
+      << run.out;
+  EXPECT_EQ(0u, rendered.find("//---orvane:zun:7---\n"));
+  EXPECT_NE(std::string::npos, rendered.find("group \"DEMO_ASSY\" {\n  flags 32768\n"));
+  // The Update reused the renderer and sent the geometry of the touched part only.
+  EXPECT_EQ(std::string::npos, updated.find("object \"BASE\""));
+  EXPECT_NE(std::string::npos, updated.find("object \"LINK\""));
+}
+
+TEST_F(HostLive, ARenderThatNothingReceivedFailsTheRun) {
+  writeRegistry(renderer_test::liveLibraryIn(LIVE_LIBRARY_DIR));  // no renderer installed
+  const HostRun run = host({"--render", "--export", "demo.vrz"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_NE(std::string::npos, run.out.find("--render: \"Vistrel Render\"\nFailed"
+                                            "  FAILED: the live transfer did not arrive\n"
+                                            "stopped: the 1 steps after --render are not taken\n"))
+      << run.out;
+  EXPECT_FALSE(fs::exists(work_.file("demo.vrz")));
 }
 
 TEST_F(HostProgram, HelpExplainsTheStepsAndAnswers) {

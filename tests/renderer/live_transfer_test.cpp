@@ -16,10 +16,12 @@
 
 #include "platform/toolkit/session/session.h"
 #include "platform/win32/impl/virtual_clock.h"
+#include "plugin/core/PluginEntry.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/SceneExport.h"
 #include "plugin/renderer/LiveTransfer.h"
 #include "plugin/renderer/RendererConnection.h"
+#include "plugin/ui/SettingsDialog.h"
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
 #include "tests/live/live_test_support.h"
@@ -254,6 +256,63 @@ TEST_F(LiveCommands, TheSmallAssemblyRenderedAndThenUpdatedMatchesTheGoldenTrans
       << "the Update differs from tests/renderer/data/small_assembly_update.vrz";
 }
 
+// ---- The settings dialog's buttons -------------------------------------------------------------
+
+TEST_F(LiveCommands, TheSettingsDialogsUpdateAndRenderTransferOnlyAfterSavingTheNewValues) {
+  openPart(L"BRACKET");
+  struct Case {
+    const char* what;
+    const char* button;
+    const char* axis;
+    int upAxis;
+    const char* animationButton;  // the prompt is switched on: the animation dialog shows
+    bool update;
+    bool sent;
+  } cases[] = {
+      {"Render, animation cancelled", "Vistrel_Export", "zaxis", 2, "Vistrel_Animation_Cancel",
+       false, false},
+      {"Update, animation cancelled", "Vistrel_Update", "nxaxis", 3, "Vistrel_Animation_Cancel",
+       true, false},
+      {"Render", "Vistrel_Export", "nyaxis", 4, "Vistrel_Animation_Export", false, true},
+      {"Update", "Vistrel_Update", "nzaxis", 5, "Vistrel_Animation_Export", true, true},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("vistrel_plugin_settings.xml");
+    tk::session().scriptDialog(
+        "Vistrel_Settings",
+        {tk::DialogStep::check("Vistrel_Mechanism_Prompt_Check", true),
+         tk::DialogStep::pick("Vistrel_Axis_Radiogroup", {c.axis}),
+         tk::DialogStep::setNumber("stepbox", 0.57), tk::DialogStep::press(c.button)});
+    // What the settings file holds when the transfer begins.
+    std::string savedFirst;
+    tk::session().scriptDialog("Vistrel_Animation",
+                               {tk::DialogStep::inspect([&](const tk::Dialog&) {
+                                  savedFirst = fileText("vistrel_plugin_settings.xml");
+                                }),
+                                tk::DialogStep::press(c.animationButton)});
+    showSettingsDialog(*state);
+
+    for (const std::string& element :
+         {std::string("<promptForMechanism>true</promptForMechanism>"),
+          "<upAxis>" + std::to_string(c.upAxis) + "</upAxis>",
+          std::string("<tessellationQuality>0.570000</tessellationQuality>")}) {
+      EXPECT_NE(savedFirst.find(element), std::string::npos) << savedFirst;
+    }
+    if (!c.sent) {
+      EXPECT_FALSE(stored(number + 1)) << "nothing is sent";
+      continue;
+    }
+    const std::string scene = transfer(++number);
+    EXPECT_NE(scene.find("\"import_up_vector\" " + std::to_string(c.upAxis) + ","),
+              std::string::npos);
+    // Only the Update's options set the camera.
+    EXPECT_EQ(scene.find("\"import_adjust_camera\" off") != std::string::npos, c.update);
+  }
+  EXPECT_TRUE(tk::session().dialog("Vistrel_Settings")->destroyed);
+}
+
 // ---- With a scripted live library -------------------------------------------------------------
 
 class ScriptedCommands : public live_test::RegistryFolder {
@@ -305,6 +364,20 @@ TEST_F(ScriptedCommands, ATransferNotReceivedWholeCountsAsNotSent) {
     EXPECT_EQ(state->componentVersions.size(), c.whole ? 5u : 0u);
     EXPECT_EQ(live_library, nullptr) << "the live library is unloaded either way";
   }
+}
+
+TEST_F(ScriptedCommands, TheStopUnloadsALiveLibraryThatARenderLeftLoaded) {
+  openSmallAssembly();
+  ScriptedLive live;
+  live.lists = {instanceList({})};  // no renderer answers
+  testing::internal::CaptureStdout();
+  renderScene(*state);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed");
+  EXPECT_NE(live_library, nullptr) << "kept loaded after the failed connection";
+  stopPlugin();
+  state = nullptr;
+  EXPECT_EQ(live_library, nullptr);
+  EXPECT_EQ(PluginState::instancePointer, nullptr);
 }
 
 }  // namespace

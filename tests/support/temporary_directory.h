@@ -3,20 +3,31 @@
 // lives. Failures throw, so that a test reports them and a fuzz program stops.
 #pragma once
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
 class TemporaryDirectory {
  public:
   // Under the system's temporary directory, named prefix and six random characters.
+  // A name that exists already is drawn again: making the directory is the test of its name.
   explicit TemporaryDirectory(const std::string& prefix = "vistrel") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), pattern);
-    path_ = pattern;
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = prefix + "-";
+      for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
+      std::error_code error;
+      if (std::filesystem::create_directory(parent / name, error)) {
+        path_ = parent / name;
+        return;
+      }
+      if (error) throw std::system_error(error, (parent / name).string());
+    }
+    throw std::system_error(std::make_error_code(std::errc::file_exists), prefix);
   }
   ~TemporaryDirectory() {
     std::error_code ignored;

@@ -110,6 +110,7 @@ const char* const kPluginKeys[] = {
     "vistrelAnimationLabel",
     "vistrelAnimationExportHelp",
     "vistrelExportFinishedLabel",
+    "vistrelExportFailedLabel",
     "vistrelSettingsLabelTess",
     "vistrelSettingsTessHelp",
     "vistrelSettingsLabelMaterials",
