@@ -1,15 +1,16 @@
 // Reading a frame file of 20 moving components and writing their animation blocks into a scene
-// file, at 1,000, 10,000 and 100,000 frames. Both steps should cost the same per frame at every
-// size: "vs_1000_frames" is the time per frame over that of the 1,000-frame file, measured in the
-// same run (at most 1.3 at 100,000 frames).
+// file, at 10,000 and 100,000 frames against 1,000 frames. Both steps should cost the same per
+// frame at every size: "vs_1000_frames" is the time per frame over that of the 1,000-frame file,
+// timed next to it in each repetition (at most 1.3 at 100,000 frames); the baseline reads as many
+// frames, from as many files of 1,000 frames as it takes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
 
+#include "bench/interleaved_ratio.h"
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/MechanismAnimation.h"
@@ -78,56 +79,47 @@ FILE* frameFile(int frames) {
 double readAndWrite(int frames) {
   Mechanism& m = mechanism();
   FILE* file = frameFile(frames);
-  const auto start = std::chrono::steady_clock::now();
-  readFraAnimation(m.state, file);
-  m.state.sceneTarget.api = new orvScene_api_file(std::fopen("/dev/null", "wb"), true);
-  for (int id = 1; id <= kComponents; ++id) {
-    ProAsmcomppath path = {};
-    path.owner = m.top;
-    path.comp_id_table[0] = id;
-    path.table_num = 1;
-    writeComponentAnimation(m.state, path, path, "link");
-  }
-  delete m.state.sceneTarget.api;
-  m.state.sceneTarget.api = nullptr;
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return elapsed.count();
-}
-
-// Seconds per frame at 1,000 frames, averaged over at least half a second of runs.
-double baselineSecondsPerFrame() {
-  static const double perFrame = [] {
-    readAndWrite(kBaselineFrames);
-    double total = 0.0;
-    int runs = 0;
-    while (total < 0.5 || runs < 5) {
-      total += readAndWrite(kBaselineFrames);
-      ++runs;
+  return secondsOf([&] {
+    readFraAnimation(m.state, file);
+    m.state.sceneTarget.api = new orvScene_api_file(std::fopen("/dev/null", "wb"), true);
+    for (int id = 1; id <= kComponents; ++id) {
+      ProAsmcomppath path = {};
+      path.owner = m.top;
+      path.comp_id_table[0] = id;
+      path.table_num = 1;
+      writeComponentAnimation(m.state, path, path, "link");
     }
-    return total / runs / kBaselineFrames;
-  }();
-  return perFrame;
+    delete m.state.sceneTarget.api;
+    m.state.sceneTarget.api = nullptr;
+  });
 }
 
 void BM_FrameFileAnimation(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
-  const double baseline = baselineSecondsPerFrame();
   frameFile(frames);
-  double total = 0.0;
+  frameFile(kBaselineFrames);
+  readAndWrite(kBaselineFrames);  // warms up
+  // As many frames on the baseline's side, so that both sides take about as long.
+  const int baselineRuns = frames / kBaselineFrames;
+  InterleavedRatio perFrame;
   for (auto _ : state) {
-    const double seconds = readAndWrite(frames);
-    state.SetIterationTime(seconds);
-    total += seconds;
+    const double seconds = perFrame.repeat([&] { return readAndWrite(frames) / frames; },
+                                           [&] {
+                                             double total = 0;
+                                             for (int run = 0; run < baselineRuns; ++run)
+                                               total += readAndWrite(kBaselineFrames);
+                                             return total / kBaselineFrames / baselineRuns;
+                                           });
+    state.SetIterationTime(seconds * frames);
   }
-  const double perFrame = total / static_cast<double>(state.iterations()) / frames;
-  state.counters["ns_per_frame"] = perFrame * 1e9;
-  state.counters["vs_1000_frames"] = perFrame / baseline;
+  state.counters["ns_per_frame"] = perFrame.medianMeasured() * 1e9;
+  perFrame.report(state, "vs_1000_frames");
 }
 
 BENCHMARK(BM_FrameFileAnimation)
-    ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -2,13 +2,15 @@
 // that all need it: every collected surface of a grid of quads has a twin in the interface data
 // under an id that no collected surface has, and only that surface holds the twin's contour, so a
 // walk over the collection would go half-way through it for each twin. The time per filed
-// surface should not grow with the part: "vs_1000_surfaces" is that time over the one at 1,000
-// surfaces, measured in the same run (at most 1.5 at 10,000).
+// surface should not grow with the part: "vs_1000_surfaces" is that time at 10,000 surfaces over
+// the one at 1,000, timed next to it in each repetition (at most 1.3); the baseline files ten
+// parts of 1,000 surfaces, as many surfaces as the part it is set against.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <map>
 
+#include "bench/interleaved_ratio.h"
 #include "platform/toolkit/session/session.h"
 #include "plugin/export/ExactSurfaces.h"
 
@@ -60,48 +62,48 @@ double fileTwins(int surfaces) {
   readExactSurfaces(part, collection, &exact);
   exact.interfaceSurfaces.clear();
 
-  const auto start = std::chrono::steady_clock::now();
-  fileSurfacesByContours(collection, &exact);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  const double seconds = secondsOf([&] { fileSurfacesByContours(collection, &exact); });
 
   const bool everyTwinFiled = exact.interfaceSurfaces.size() == size_t(surfaces);
   releaseExactSurfaces(&exact);
-  return everyTwinFiled ? elapsed.count() : -1.0;
-}
-
-// Seconds per surface at 1,000 surfaces, averaged over at least half a second of runs.
-double baselineSecondsPerSurface() {
-  static const double perSurface = [] {
-    fileTwins(kBaselineSurfaces);
-    double total = 0.0;
-    int runs = 0;
-    while (total < 0.5 || runs < 5) {
-      total += fileTwins(kBaselineSurfaces);
-      ++runs;
-    }
-    return total / runs / kBaselineSurfaces;
-  }();
-  return perSurface;
+  return everyTwinFiled ? seconds : -1.0;
 }
 
 void BM_ContourFiling(benchmark::State& state) {
   const int surfaces = static_cast<int>(state.range(0));
-  const double baseline = baselineSecondsPerSurface();
-  double total = 0.0;
+  // As many surfaces on the baseline's side, so that both sides take about as long.
+  const int baselineRuns = surfaces / kBaselineSurfaces;
+  fileTwins(kBaselineSurfaces);  // warms up
+  InterleavedRatio perSurface;
+  bool everyTwinFiled = true;
   for (auto _ : state) {
-    const double seconds = fileTwins(surfaces);
-    if (seconds < 0) {
-      state.SkipWithError("a twin was not filed");
-      break;
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
+    // A run that missed a twin gives a negative time.
+    auto secondsPerSurface = [&](int count, int runs) {
+      double total = 0;
+      for (int run = 0; run < runs; ++run) {
+        const double seconds = fileTwins(count);
+        everyTwinFiled = everyTwinFiled && seconds >= 0;
+        total += seconds;
+      }
+      return total / count / runs;
+    };
+    const double seconds =
+        perSurface.repeat([&] { return secondsPerSurface(surfaces, 1); },
+                          [&] { return secondsPerSurface(kBaselineSurfaces, baselineRuns); });
+    state.SetIterationTime(std::max(seconds, 0.0) * surfaces);
   }
-  const double perSurface = total / static_cast<double>(state.iterations()) / surfaces;
-  state.counters["ns_per_surface"] = perSurface * 1e9;
-  state.counters["vs_1000_surfaces"] = perSurface / baseline;
+  if (!everyTwinFiled) {
+    state.SkipWithError("a twin was not filed");
+    return;
+  }
+  state.counters["ns_per_surface"] = perSurface.medianMeasured() * 1e9;
+  perSurface.report(state, "vs_1000_surfaces");
 }
 
-BENCHMARK(BM_ContourFiling)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContourFiling)
+    ->Arg(10000)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

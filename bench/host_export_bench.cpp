@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/interleaved_comparison.h"
+#include "bench/interleaved_ratio.h"
 #include "platform/host/model_file.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/SceneExport.h"
@@ -131,7 +131,7 @@ double exportInProcess(const std::string& model, const std::string& scene) {
   host::loadModelFile(host::readModelFile(model));
   PluginState& state = *PluginState::instance();
   state.settings.exportPath = std::wstring(scene.begin(), scene.end());
-  const double time = seconds([&] { exportScene(state); });
+  const double time = secondsOf([&] { exportScene(state); });
   tk::session().reset();  // the blocks the export gave back
   return time;
 }
@@ -148,10 +148,10 @@ Times measure(const std::string& folder, const std::string& model, const std::st
               const std::string& ownScene, bool exportFirst) {
   Times t;
   const auto host = [&] {
-    t.hostExport = seconds([&] {
+    t.hostExport = secondsOf([&] {
       t.done = runHost(folder, model, {"--export", hostScene.c_str()}) && t.done;
     });
-    t.hostLoad = seconds([&] { t.done = runHost(folder, model, {}) && t.done; });
+    t.hostLoad = secondsOf([&] { t.done = runHost(folder, model, {}) && t.done; });
   };
   if (!exportFirst) host();
   t.exportInProcess = exportInProcess(model, ownScene);

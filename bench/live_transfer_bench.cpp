@@ -26,13 +26,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "bench/interleaved_comparison.h"
+#include "bench/interleaved_ratio.h"
 #include "bench/mesh_scene.h"
+#include "bench/scratch_files.h"
 #include "platform/live/instance_folder.h"
 #include "platform/toolkit/session/session.h"
 #include "platform/win32/impl/virtual_clock.h"
@@ -47,11 +47,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A renderer stand-in with its own registry, instance and output folders, and the live library
 // loaded through the registry as the plug-in loads it; all gone with the object.
@@ -129,8 +124,8 @@ void MeshLive(benchmark::State& state) {
   }
   const Mesh mesh(static_cast<int>(state.range(0)));
   exportMesh(live.filePath(), mesh);
-  const std::string exported = fileBytes(live.filePath());
-  if (!live.sendLive(mesh) || fileBytes(live.storedPath()) != exported) {
+  const std::string exported = readFile(live.filePath());
+  if (!live.sendLive(mesh) || readFile(live.storedPath()) != exported) {
     state.SkipWithError("the live transfer did not store the export's bytes");
     return;
   }
@@ -233,8 +228,8 @@ void RenderAssembly(benchmark::State& state) {
 
   exportScene(plugin);
   renderScene(plugin);
-  const std::string file = fileBytes(exported);
-  if (modelGroup(file).empty() || modelGroup(fileBytes(live.storedPath())) != modelGroup(file)) {
+  const std::string file = readFile(exported);
+  if (modelGroup(file).empty() || modelGroup(readFile(live.storedPath())) != modelGroup(file)) {
     state.SkipWithError("the Render did not carry the model that the Export wrote");
     return;
   }
@@ -245,7 +240,7 @@ void RenderAssembly(benchmark::State& state) {
         renderScene(plugin);
       },
       "export", [&] { exportScene(plugin); }, file.size());
-  if (fileBytes(live.storedPath()).size() < file.size() / 2)
+  if (readFile(live.storedPath()).size() < file.size() / 2)
     state.SkipWithError("a Render did not get through");
   delete PluginState::instancePointer;
   PluginState::instancePointer = nullptr;

@@ -1,5 +1,5 @@
-// The scene-file writer's cost, each against plain fwrite of the same bytes measured in the same
-// run:
+// The scene-file writer's cost, each against plain fwrite of the same bytes timed next to it in
+// every repetition:
 //  - MeshBinary: one part of more than a million triangles (vertices, normals, uv_tex, triangles
 //    as binary blocks, as the plug-in's Export writes a part). Counter ratio_writer_raw is
 //    writer time / fwrite time, the goal is at most 1.10.
@@ -7,31 +7,17 @@
 //    writer_ms_per_MB is the writer's cost per megabyte of output; ratio_writer_raw compares it
 //    with one fwrite of the same bytes.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "bench/interleaved_comparison.h"
+#include "bench/interleaved_ratio.h"
 #include "bench/mesh_scene.h"
+#include "bench/scratch_files.h"
 #include "scene/orvScene_api_file.h"
 
 namespace {
-
-std::string scratchPath(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/vistrel_" + name + "_" +
-         std::to_string(static_cast<long>(getpid())) + ".vrz";
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The same file, written with plain fwrite calls.
 void writeMeshRaw(const std::string& path, const Mesh& mesh) {
@@ -124,9 +110,9 @@ void MeshBinary(benchmark::State& state) {
 }
 BENCHMARK(MeshBinary)
     ->Arg(millionTriangleCells)
+    ->Iterations(21)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond);
 
 void TextPath(benchmark::State& state) {
   const int groups = static_cast<int>(state.range(0));
@@ -140,6 +126,6 @@ void TextPath(benchmark::State& state) {
   std::remove(writerPath.c_str());
   std::remove(rawPath.c_str());
 }
-BENCHMARK(TextPath)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TextPath)->Arg(20000)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

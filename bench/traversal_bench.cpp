@@ -3,23 +3,21 @@
 // every part has three surfaces of 968 triangles in two colours. The surfaces' meshes are made
 // before anything is timed, so the host only hands them out.
 //
-// Counters, each against a baseline measured in the same run:
+// Counters, each ratio against a baseline timed next to it in every repetition:
 //  - us_per_component: the export's time per part component;
-//  - vs_100_components: that time over the one at 100 components (goal: at most 1.3 at 10,000);
+//  - vs_100_components: that time over the one at 100 components, whose baseline exports as many
+//    components in assemblies of 100 (goal: at most 1.3 at 10,000);
 //  - vs_fwrite: the export's time over one plain fwrite of the same bytes to a file of its own
 //    (goal: at most 2.0).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_ratio.h"
+#include "bench/scratch_files.h"
 #include "platform/toolkit/session/session.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/ModelWalk.h"
@@ -28,18 +26,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kPartsPerSubassembly = 10;
 constexpr int kDistinctParts = 8;
 constexpr int kSurfacesPerPart = 3;
 constexpr int kGridCells = 22;  // 2 x 22 x 22 = 968 triangles per surface
-
-std::string scratchPath(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/vistrel_" + name + "_" +
-         std::to_string(static_cast<long>(getpid())) + ".vrz";
-}
 
 // A wavy square of cells x cells, two triangles per cell, with normals and parameters.
 tk::Mesh gridMesh(int cells, double lift) {
@@ -112,91 +102,79 @@ ProMdl buildAssembly(int partCount) {
   return held;
 }
 
-// One export of the open assembly into path, as the Export command makes it; seconds.
-double exportOnce(PluginState& state, ProMdl top, const std::string& path) {
-  const auto start = Clock::now();
-  ComponentPathMap<ProSimprepAction> actions;
-  TraversalContext root;
-  root.simprepActions = &actions;
-  resolveSimprep(top, root);
-  state.componentVersions.clear();
-  state.sceneTarget.file = std::fopen(path.c_str(), "wb+");
-  state.sceneTarget.api = new orvScene_api_file(state.sceneTarget.file, true);
-  state.sceneTarget.begin_group("PLANT");
-  exportModelTree(state, top, PROTK_MODE_ASSEMBLY, root, "PLANT");
-  state.sceneTarget.end_group();
-  delete state.sceneTarget.api;
-  state.sceneTarget.api = nullptr;
-  state.sceneTarget.file = nullptr;
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// One export of a fresh session's assembly of partCount components into path, as the Export
+// command makes it; seconds. A fresh session, so that no export pays for blocks an earlier one
+// gave back.
+double exportOnce(int partCount, const std::string& path) {
+  PluginState& state = *PluginState::instance();
+  ProMdl top = buildAssembly(partCount);
+  return secondsOf([&] {
+    ComponentPathMap<ProSimprepAction> actions;
+    TraversalContext root;
+    root.simprepActions = &actions;
+    resolveSimprep(top, root);
+    state.componentVersions.clear();
+    state.sceneTarget.file = std::fopen(path.c_str(), "wb+");
+    state.sceneTarget.api = new orvScene_api_file(state.sceneTarget.file, true);
+    state.sceneTarget.begin_group("PLANT");
+    exportModelTree(state, top, PROTK_MODE_ASSEMBLY, root, "PLANT");
+    state.sceneTarget.end_group();
+    delete state.sceneTarget.api;
+    state.sceneTarget.api = nullptr;
+    state.sceneTarget.file = nullptr;
+  });
 }
 
 // One fwrite of bytes into a file of its own, closed; seconds.
 double fwriteOnce(const std::string& bytes, const std::string& path) {
-  const auto start = Clock::now();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return secondsOf([&] {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  });
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct Run {
-  double exportSeconds;
-  double fwriteSeconds;
-};
-
-// The export and the fwrite of its bytes, each the best of `repeats` runs. Every export starts
-// from a fresh session, so that no export pays for the blocks that an earlier one gave back.
-Run measure(int partCount, int repeats) {
-  PluginState* state = PluginState::instance();
-  const std::string scene = scratchPath("traversal_scene");
-  const std::string raw = scratchPath("traversal_raw");
-  Run best{1e30, 1e30};
-  for (int i = 0; i <= repeats; ++i) {  // the first run warms up
-    ProMdl top = buildAssembly(partCount);
-    const double seconds = exportOnce(*state, top, scene);
-    if (i > 0) best.exportSeconds = std::min(best.exportSeconds, seconds);
-  }
-  tk::session().reset();
-  const std::string bytes = readFile(scene);
-  for (int i = 0; i <= repeats; ++i) {
-    const double seconds = fwriteOnce(bytes, raw);
-    if (i > 0) best.fwriteSeconds = std::min(best.fwriteSeconds, seconds);
-  }
-  std::remove(scene.c_str());
-  std::remove(raw.c_str());
-  return best;
-}
-
-double baselineSecondsPerComponent() {
-  static const double perComponent = measure(100, 20).exportSeconds / 100;
-  return perComponent;
-}
+constexpr int kBaselineParts = 100;
 
 void BM_ExportAssembly(benchmark::State& state) {
   const int partCount = static_cast<int>(state.range(0));
-  const double baseline = baselineSecondsPerComponent();
-  Run run{};
+  const std::string scene = scratchPath("traversal_scene");
+  const std::string raw = scratchPath("traversal_raw");
+  const std::string baselineScene = scratchPath("traversal_baseline");
+  exportOnce(kBaselineParts, baselineScene);  // warms up
+  exportOnce(partCount, scene);
+  const std::string bytes = readFile(scene);
+  InterleavedRatio perComponent;
+  InterleavedRatio toFwrite;
   for (auto _ : state) {
-    run = measure(partCount, partCount >= 10000 ? 2 : 5);
-    state.SetIterationTime(run.exportSeconds);
+    double exportSeconds = 0;
+    perComponent.repeat(
+        [&] {
+          exportSeconds = exportOnce(partCount, scene);
+          return exportSeconds / partCount;
+        },
+        [&] {
+          // As many components on the baseline's side, so that both sides take about as long.
+          double total = 0;
+          for (int run = 0; run < partCount / kBaselineParts; ++run)
+            total += exportOnce(kBaselineParts, baselineScene);
+          return total / partCount;
+        });
+    toFwrite.repeat([&] { return exportOnce(partCount, scene); },
+                    [&] { return fwriteOnce(bytes, raw); });
+    state.SetIterationTime(exportSeconds);
   }
-  const double perComponent = run.exportSeconds / partCount;
-  state.counters["us_per_component"] = perComponent * 1e6;
-  state.counters["vs_100_components"] = perComponent / baseline;
-  state.counters["vs_fwrite"] = run.exportSeconds / run.fwriteSeconds;
+  tk::session().reset();
+  for (const std::string& path : {scene, raw, baselineScene}) std::remove(path.c_str());
+  state.counters["us_per_component"] = perComponent.medianMeasured() * 1e6;
+  perComponent.report(state, "vs_100_components");
+  toFwrite.report(state, "vs_fwrite");
 }
 
 BENCHMARK(BM_ExportAssembly)
-    ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
-    ->Iterations(1)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

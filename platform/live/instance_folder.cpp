@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace vistrel_live {
 
@@ -59,6 +61,20 @@ void removeStaleEntries(const std::string& folder, DIR* dir) {
   }
 }
 
+// The folder's lock, shared, while the folder is read: entries are removed for renderers that are
+// gone, and renamed into place, only under the lock held exclusively, and a removal holds the
+// entry's own lock for a moment, as a running renderer holds it. A starting renderer holds the
+// lock for no longer than that; one that was stopped meanwhile is waited for a second at most,
+// then the folder is read as it is.
+void lockFolderShared(const std::string& folder, LockedFile& folderLock) {
+  if (!folderLock.open(folder + "/.lock")) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (folderLock.lock(false, false) == LockedFile::Lock::heldElsewhere &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 bool writeFile(const std::string& path, const std::string& text) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -75,6 +91,8 @@ std::string instanceFolder() {
 
 std::vector<RendererInstance> runningInstances(const std::string& folder) {
   std::vector<RendererInstance> instances;
+  LockedFile folderLock;
+  lockFolderShared(folder, folderLock);
   DIR* dir = opendir(folder.c_str());
   if (!dir) return instances;
   while (const dirent* item = readdir(dir)) {

@@ -1,6 +1,6 @@
 // vistrel_renderer: the renderer stand-in. Started with no command line (renderer_settings.h),
 // it listens on 127.0.0.1 at the first free port from its first one, records the port in the
-// registry and in the instance folder, stores every transfer it receives (stored_transfer.h),
+// registry and in the instance folder, stores every transfer it receives (transfer_receiver.h),
 // and ends after its idle time or on SIGTERM (or SIGINT), removing its instance entry; on
 // Windows on a console's control event (Ctrl+C, Ctrl+Break, the console closing, logoff,
 // shutdown).
@@ -15,9 +15,8 @@
 
 #include "platform/live/instance_folder.h"
 #include "platform/live/live_socket.h"
-#include "platform/live/live_wire.h"
 #include "platform/live/renderer_settings.h"
-#include "platform/live/stored_transfer.h"
+#include "platform/live/transfer_receiver.h"
 #include "platform/win32/win32.h"
 
 namespace {
@@ -84,8 +83,7 @@ void recordPort(const RendererSettings& settings, int port) {
 // Receives one connection's transfer until it ends, breaks, is cut off or stays silent for the
 // idle time, or a stop is requested; answers a whole transfer once it is stored.
 void serve(Socket connection, const RendererSettings& settings, int port) {
-  vistrel_live::TransferDecoder decoder;
-  vistrel_live::StoredTransfer transfer(settings.outputFolder, port);
+  vistrel_live::TransferReceiver receiver(settings.outputFolder, port);
   std::vector<char> buffer(receiveBufferSize);
   auto silentSince = Clock::now();
   while (!stopRequested) {
@@ -97,16 +95,10 @@ void serve(Socket connection, const RendererSettings& settings, int port) {
     }
     if (received <= 0) break;
     silentSince = Clock::now();
-    const auto state = decoder.feed(buffer.data(), static_cast<size_t>(received), transfer);
-    if (state == vistrel_live::TransferDecoder::State::ended ||
-        state == vistrel_live::TransferDecoder::State::broken) {
-      break;
-    }
+    if (!receiver.take(buffer.data(), static_cast<size_t>(received))) break;
   }
-  if (transfer.finish(decoder.state() == vistrel_live::TransferDecoder::State::ended)) {
-    const std::string receipt = vistrel_live::receiptLine(decoder.sceneBytes());
-    vistrel_live::sendAll(connection, receipt.data(), receipt.size(), 10000);
-  }
+  const std::string answer = receiver.finish();
+  if (!answer.empty()) vistrel_live::sendAll(connection, answer.data(), answer.size(), 10000);
   vistrel_live::closeSocket(connection);
 }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "plugin/core/PluginState.h"
@@ -105,9 +105,9 @@ void readExactSurfaces(ProMdl part, const SurfaceCollection& collection, ExactSu
 // ---- Filing by contours ----
 
 // Filing of the interface surfaces that no collected surface's id names, by their contours. The
-// collected surfaces' contours are read once and indexed by edge id, so that a contour of an
-// unmatched surface looks only at the collected contours that hold its rarest edge; the first
-// fitting surface in collection order wins, as a walk over the collection would find it.
+// collected surfaces' contours are read once into flat arrays and indexed by edge id, so that a
+// contour of an unmatched surface looks only at the collected contours that hold its rarest edge;
+// the first fitting surface in collection order wins, as a walk over the collection would find it.
 namespace {
 
 // The edge ids of one contour, as the host's toolkit array holds them.
@@ -123,16 +123,49 @@ ContourEdges edgesOf(const ProContourdata& contour) {
   return {contour.edgeIds, count};
 }
 
-// The contours of a surface data record; none when the host gives none.
-std::vector<ContourEdges> contoursOf(const ProSurfacedata* surface) {
+// Calls visit with the edges of each contour of a surface data record; none when the host gives
+// none.
+template <class Visit>
+void forEachContour(const ProSurfacedata* surface, Visit&& visit) {
   ProContourdata* contours = nullptr;
   ProSurfacedataContourArrayGet(surface, &contours);
   int count = 0;
   if (contours) ProArraySizeGet(contours, &count);
-  std::vector<ContourEdges> edges;
-  for (int k = 0; k < count; ++k) edges.push_back(edgesOf(contours[k]));
-  return edges;
+  for (int k = 0; k < count; ++k) visit(edgesOf(contours[k]));
 }
+
+// Edge ids to a range of a flat array: open addressing over a power-of-two table.
+class EdgeRanges {
+ public:
+  void reserve(size_t ids) {
+    size_t capacity = 16;
+    while (capacity < 2 * ids) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+  }
+  void add(int id, uint32_t first, uint32_t count) {
+    size_t at = home(id);
+    while (slots_[at].used) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = Slot{id, first, count, true};
+  }
+  // First and count of the id's range; count 0 for an id not added.
+  std::pair<uint32_t, uint32_t> find(int id) const {
+    for (size_t at = home(id); slots_[at].used; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at].id == id) return {slots_[at].first, slots_[at].count};
+    return {0, 0};
+  }
+
+ private:
+  struct Slot {
+    int id = 0;
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool used = false;
+  };
+  size_t home(int id) const {
+    return size_t((uint64_t(uint32_t(id)) * 0x9E3779B97F4A7C15u) >> 32) & (slots_.size() - 1);
+  }
+  std::vector<Slot> slots_;
+};
 
 class CollectedContourIndex {
  public:
@@ -141,36 +174,49 @@ class CollectedContourIndex {
       ProGeomitemdata* data = nullptr;
       // A surface whose data cannot be read fits nothing.
       if (ProSurfaceDataGet(collection.surfaces[position], &data) == PROTK_OK && data)
-        add(int(position), contoursOf(data->surfaceData));
+        forEachContour(data->surfaceData,
+                       [&](const ContourEdges& edges) { add(int(position), edges); });
       if (data) ProGeomitemdataFree(&data);
     }
+    indexByEdge();
   }
 
-  // The position of the first collected surface that fits one of the contours, or -1.
-  int firstFit(const std::vector<ContourEdges>& contours) const {
+  // The position of the first collected surface that fits one of the contours of surface, or -1.
+  int firstFit(const ProSurfacedata* surface) const {
     int best = -1;
-    for (const ContourEdges& contour : contours) {
+    forEachContour(surface, [&](const ContourEdges& contour) {
       const int position = firstHolder(contour);
       if (position >= 0 && (best < 0 || position < best)) best = position;
-    }
+    });
     return best;
   }
 
  private:
-  struct Contour {
-    int position;              // of its surface in the collection
-    std::vector<int> edgeIds;  // sorted
-  };
+  // A contour's edge ids, sorted and each once, at contourStart_[c] .. contourStart_[c + 1].
+  void add(int position, const ContourEdges& edges) {
+    if (firstWithContour_ < 0) firstWithContour_ = position;
+    const auto from = edgeIds_.insert(edgeIds_.end(), edges.ids, edges.ids + edges.count);
+    std::sort(from, edgeIds_.end());
+    edgeIds_.erase(std::unique(from, edgeIds_.end()), edgeIds_.end());
+    contourPosition_.push_back(position);
+    contourStart_.push_back(uint32_t(edgeIds_.size()));
+  }
 
-  void add(int position, const std::vector<ContourEdges>& contours) {
-    for (const ContourEdges& edges : contours) {
-      if (firstWithContour_ < 0) firstWithContour_ = position;
-      const int index = int(contours_.size());
-      contours_.push_back({position, std::vector<int>(edges.ids, edges.ids + edges.count)});
-      std::vector<int>& ids = contours_.back().edgeIds;
-      std::sort(ids.begin(), ids.end());
-      ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-      for (int id : ids) byEdge_[id].push_back(index);
+  // Every (edge id, contour) pair, ordered by id and then by contour, so that the contours that
+  // hold an edge come in collection order.
+  void indexByEdge() {
+    holders_.reserve(edgeIds_.size());
+    for (uint32_t c = 0; c + 1 < contourStart_.size(); ++c)
+      for (uint32_t i = contourStart_[c]; i < contourStart_[c + 1]; ++i)
+        holders_.push_back({edgeIds_[i], c});
+    std::sort(holders_.begin(), holders_.end());
+    size_t distinct = 0;
+    for (size_t i = 0; i < holders_.size(); ++i)
+      distinct += i == 0 || holders_[i].first != holders_[i - 1].first;
+    ranges_.reserve(distinct);
+    for (size_t i = 0, j = 0; i < holders_.size(); i = j) {
+      while (j < holders_.size() && holders_[j].first == holders_[i].first) ++j;
+      ranges_.add(holders_[i].first, uint32_t(i), uint32_t(j - i));
     }
   }
 
@@ -178,24 +224,28 @@ class CollectedContourIndex {
   // without edges fits any contour.
   int firstHolder(const ContourEdges& contour) const {
     if (contour.count == 0) return firstWithContour_;
-    const std::vector<int>* candidates = nullptr;
+    std::pair<uint32_t, uint32_t> rarest{0, 0};
     for (int k = 0; k < contour.count; ++k) {
-      auto found = byEdge_.find(contour.ids[k]);
-      if (found == byEdge_.end()) return -1;
-      if (!candidates || found->second.size() < candidates->size()) candidates = &found->second;
+      const std::pair<uint32_t, uint32_t> holding = ranges_.find(contour.ids[k]);
+      if (holding.second == 0) return -1;
+      if (k == 0 || holding.second < rarest.second) rarest = holding;
     }
-    // Contours are indexed in collection order, so the first that holds all is the first fit.
-    for (int index : *candidates) {
-      const std::vector<int>& ids = contours_[size_t(index)].edgeIds;
+    for (uint32_t h = rarest.first; h < rarest.first + rarest.second; ++h) {
+      const uint32_t c = holders_[h].second;
+      const int* begin = edgeIds_.data() + contourStart_[c];
+      const int* end = edgeIds_.data() + contourStart_[c + 1];
       if (std::all_of(contour.ids, contour.ids + contour.count,
-                      [&](int id) { return std::binary_search(ids.begin(), ids.end(), id); }))
-        return contours_[size_t(index)].position;
+                      [&](int id) { return std::binary_search(begin, end, id); }))
+        return contourPosition_[c];
     }
     return -1;
   }
 
-  std::vector<Contour> contours_;
-  std::unordered_map<int, std::vector<int>> byEdge_;  // edge id -> contours that hold it
+  std::vector<int> edgeIds_;                       // every contour's, contour after contour
+  std::vector<uint32_t> contourStart_ = {0};       // per contour, and one past the last
+  std::vector<int> contourPosition_;               // per contour, its surface's in the collection
+  std::vector<std::pair<int, uint32_t>> holders_;  // (edge id, contour), ordered
+  EdgeRanges ranges_;                              // edge id -> its run in holders_
   int firstWithContour_ = -1;
 };
 
@@ -205,7 +255,7 @@ void fileSurfacesByContours(const SurfaceCollection& collection, ExactSurfaces* 
   if (exact->unmatchedSurfaces.empty()) return;
   const CollectedContourIndex index(collection);
   for (ProSurfacedata* surface : exact->unmatchedSurfaces) {
-    const int position = index.firstFit(contoursOf(surface));
+    const int position = index.firstFit(surface);
     if (position < 0) continue;
     int id = 0;
     ProSurfaceIdGet(collection.surfaces[size_t(position)], &id);
@@ -248,7 +298,7 @@ void writeExactSurfaces(PluginState& state, const ExactSurfaces& exact,
     context.surface = &surface;
     context.interfaceData = exact.interfaceData;
     context.edgeIndices = &exact.edgeIndices;
-    context.visibleSurfaceIds = collection.surfaceIds;
+    context.visibleSurfaceIds = &collection.surfaceIds;
     ProSurfaceContourVisit(surface, collectContourTrims, nullptr, &context);
 
     api->begin_object(partName, true);

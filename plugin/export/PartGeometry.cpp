@@ -48,6 +48,13 @@ struct TessellationArray {
   }
 };
 
+// The first count rows of a host array of doubles, Width to a row.
+template <size_t Width>
+void appendAsFloats(std::vector<float>& to, const double (*rows)[Width], int count) {
+  const double* values = &rows[0][0];
+  to.insert(to.end(), values, values + Width * size_t(count));
+}
+
 // offset + index in int arithmetic, wrapping instead of overflowing on an index the host got
 // wrong.
 int32_t raised(int offset, int index) {
@@ -66,20 +73,18 @@ void appendTessellation(PluginState& state, ProTessellation tessellation, int* v
   facets.fetched(ProTessellationFacetsGet(tessellation, &facets.data));
 
   if (vertices.present && facets.present) {
-    for (int i = 0; i < vertices.count; ++i) {
-      for (int k = 0; k < 3; ++k) {
-        state.meshVertices.push_back(static_cast<float>(vertices.data[i][k]));
-        if (normals.present && i < normals.count)
-          state.meshNormals.push_back(static_cast<float>(normals.data[i][k]));
-      }
-      if (params.present && i < params.count) {
-        state.meshUvs.push_back(static_cast<float>(params.data[i][0]));
-        state.meshUvs.push_back(static_cast<float>(params.data[i][1]));
-      }
-    }
-    for (int j = 0; j < facets.count; ++j)
-      for (int k = 0; k < 3; ++k)
-        state.meshTriangles.push_back(raised(*vertexOffset, facets.data[j][k]));
+    // Normals and parameters of the vertices that have them, each double as the nearest float.
+    appendAsFloats(state.meshVertices, vertices.data, vertices.count);
+    if (normals.present)
+      appendAsFloats(state.meshNormals, normals.data, std::min(normals.count, vertices.count));
+    if (params.present)
+      appendAsFloats(state.meshUvs, params.data, std::min(params.count, vertices.count));
+    const size_t first = state.meshTriangles.size();
+    state.meshTriangles.resize(first + 3 * size_t(facets.count));
+    int32_t* triangles = state.meshTriangles.data() + first;
+    const int* indices = &facets.data[0][0];
+    for (size_t i = 0; i < 3 * size_t(facets.count); ++i)
+      triangles[i] = raised(*vertexOffset, indices[i]);
     *vertexOffset = raised(*vertexOffset, vertices.count);
   }
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
+#include <queue>
+#include <unordered_map>
+#include <utility>
 
 #include "plugin/core/PluginState.h"
 #include "plugin/export/BsplineCurveData.h"
@@ -88,8 +93,9 @@ int trimSide(const SurfaceTrimContext& context, const int surfaceIds[2]) {
   ProSurfaceIdGet(*context.surface, &visitedId);
   if (surfaceIds[0] == visitedId) return 0;
   if (surfaceIds[1] == visitedId) return 1;
-  if (!context.visibleSurfaceIds.count(surfaceIds[0])) return 0;
-  if (!context.visibleSurfaceIds.count(surfaceIds[1])) return 1;
+  const std::set<int>& visible = *context.visibleSurfaceIds;
+  if (!visible.count(surfaceIds[0])) return 0;
+  if (!visible.count(surfaceIds[1])) return 1;
   return -1;
 }
 
@@ -141,9 +147,15 @@ ProError collectContourEdge(ProEdge edge, ProError /*status*/, void* appData) {
 
 // ---- Chaining ----
 
-// Edge curves joined end to end: passes over the curves not yet placed, each placing every curve
-// that meets an end of a placed one, until a pass places nothing; one last pass then places what
-// still meets and drops the rest.
+// Edge curves joined end to end, as passes over the curves not yet placed would join them: a pass
+// walks those curves in input order and places each one that meets an end of a placed curve,
+// after the first such curve in the chain whose last point meets its first point, or before the
+// first whose first point meets its last point; passes go on while they place curves, and what
+// is left then is dropped. Placed curves never leave the chain, so a curve that meets nothing
+// can only come to meet a curve placed later. The walk is therefore replayed without passes:
+// every curve waits, filed by its ends, until a placed curve meets it; it is then placed at its
+// turn, in this pass when that lies ahead and in the next one otherwise. The ends that meet a
+// point are found through a grid, and the order of two placed curves through their ranks.
 namespace {
 
 // A curve with its first and last control point, read once.
@@ -168,62 +180,271 @@ ChainLink linkOf(ProCurvedata* curve) {
   return link;
 }
 
+constexpr double kMatchDistance = 1e-10;
+
 bool meet(const UvPoint& a, const UvPoint& b) {
-  return std::fabs(a.u - b.u) < 1e-10 && std::fabs(a.v - b.v) < 1e-10;
+  return std::fabs(a.u - b.u) < kMatchDistance && std::fabs(a.v - b.v) < kMatchDistance;
 }
 
-// Where c goes in the chain: after the first curve whose last point meets c's first point, or
-// before the first whose first point meets c's last point, whichever comes first in the chain.
-// False when c meets no curve of the chain.
-bool placeInChain(const std::vector<ChainLink>& chain, const ChainLink& c, size_t* position) {
-  if (!c.hasEnds) return false;
-  for (size_t k = 0; k < chain.size(); ++k) {
-    if (!chain[k].hasEnds) continue;
-    if (meet(chain[k].last, c.first)) {
-      *position = k + 1;
-      return true;
+// The curves' end points, filed once by the cell of a grid they lie in; an end is 2 x its curve,
+// plus 1 for the last point. The cells' side, 2^-30, is a power of two, so that a point's cell is
+// exactly the floor of its scaled coordinates, and larger than the match distance, so that a point
+// that meets another lies in its cell or, when the other is near a side of its cell, beyond that
+// side. A point with a coordinate that is not finite meets nothing and is not filed.
+class EndIndex {
+ public:
+  explicit EndIndex(const std::vector<ChainLink>& links) {
+    std::vector<std::pair<Cell, uint32_t>> filed;
+    for (size_t c = 0; c < links.size(); ++c) {
+      if (!links[c].hasEnds) continue;
+      if (finite(links[c].first)) filed.emplace_back(cellOf(links[c].first), uint32_t(2 * c));
+      if (finite(links[c].last)) filed.emplace_back(cellOf(links[c].last), uint32_t(2 * c + 1));
     }
-    if (meet(chain[k].first, c.last)) {
-      *position = k;
-      return true;
+    std::sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) {
+      return a.first.u != b.first.u   ? a.first.u < b.first.u
+             : a.first.v != b.first.v ? a.first.v < b.first.v
+                                      : a.second < b.second;
+    });
+    cells_.reserve(filed.size());
+    ends_.reserve(filed.size());
+    for (const auto& [cell, end] : filed) {
+      auto& range = cells_.try_emplace(cell, uint32_t(ends_.size()), 0).first->second;
+      ++range.second;
+      ends_.push_back(end);
     }
   }
-  return false;
-}
+
+  // Calls visit with every end filed where a point that meets this one may lie.
+  template <class Visit>
+  void near(const UvPoint& point, Visit&& visit) const {
+    if (!finite(point)) return;
+    const double u = point.u * kScale, v = point.v * kScale;
+    const Cell centre = cellOf(point);
+    for (int64_t du = nearLow(u) ? -1 : 0; du <= (nearHigh(u) ? 1 : 0); ++du)
+      for (int64_t dv = nearLow(v) ? -1 : 0; dv <= (nearHigh(v) ? 1 : 0); ++dv) {
+        const auto found = cells_.find(Cell{centre.u + du, centre.v + dv});
+        if (found == cells_.end()) continue;
+        const auto [first, count] = found->second;
+        for (uint32_t i = first; i < first + count; ++i) visit(ends_[i]);
+      }
+  }
+
+ private:
+  struct Cell {
+    int64_t u;
+    int64_t v;
+    bool operator==(const Cell& other) const { return u == other.u && v == other.v; }
+  };
+  struct CellHash {
+    size_t operator()(const Cell& cell) const {
+      uint64_t h = uint64_t(cell.u) * 0x9E3779B97F4A7C15u ^ uint64_t(cell.v);
+      h ^= h >> 29;
+      h *= 0xBF58476D1CE4E5B9u;
+      return size_t(h ^ (h >> 32));
+    }
+  };
+
+  static constexpr double kScale = 1073741824.0;  // 2^30
+  // The match distance scaled is below 0.11 of a cell; a point nearer a side of its cell than
+  // this may meet one beyond it. Beyond 2^52 a scaled coordinate has no fraction to tell by.
+  static constexpr double kNearSide = 0.125;
+  static constexpr double kWhole = 4503599627370496.0;  // 2^52
+  static bool nearLow(double scaled) {
+    return !(std::fabs(scaled) < kWhole) || scaled - std::floor(scaled) < kNearSide;
+  }
+  static bool nearHigh(double scaled) {
+    return !(std::fabs(scaled) < kWhole) || scaled - std::floor(scaled) > 1 - kNearSide;
+  }
+
+  static bool finite(const UvPoint& point) {
+    return std::isfinite(point.u) && std::isfinite(point.v);
+  }
+  // Coordinates far outside any parameter range share the outermost cells; clamping keeps
+  // neighbouring cells neighbours.
+  static int64_t cellCoordinate(double x) {
+    constexpr double kOutermost = 4611686018427387904.0;  // 2^62
+    return int64_t(std::clamp(std::floor(x * kScale), -kOutermost, kOutermost));
+  }
+  static Cell cellOf(const UvPoint& point) {
+    return Cell{cellCoordinate(point.u), cellCoordinate(point.v)};
+  }
+
+  std::vector<uint32_t> ends_;                                               // by cell
+  std::unordered_map<Cell, std::pair<uint32_t, uint32_t>, CellHash> cells_;  // first, count
+};
+
+// The placed curves in chain order, with a rank per curve that grows along the chain, so that of
+// two placed curves the one nearer the chain's start is told at once. An insertion takes a rank
+// between its neighbours'; where there is none left, all ranks are spread out again.
+class ChainOrder {
+ public:
+  explicit ChainOrder(size_t curves) : next_(curves, -1), previous_(curves, -1), rank_(curves) {}
+
+  void start(int curve) {
+    head_ = tail_ = curve;
+    rank_[size_t(curve)] = kMiddle;
+  }
+  void insertAfter(int curve, int anchor) { insertBetween(curve, anchor, next_[size_t(anchor)]); }
+  void insertBefore(int curve, int anchor) {
+    insertBetween(curve, previous_[size_t(anchor)], anchor);
+  }
+  bool before(int a, int b) const { return rank_[size_t(a)] < rank_[size_t(b)]; }
+
+  std::vector<int> inOrder() const {
+    std::vector<int> order;
+    for (int curve = head_; curve >= 0; curve = next_[size_t(curve)]) order.push_back(curve);
+    return order;
+  }
+
+ private:
+  static constexpr uint64_t kMiddle = uint64_t(1) << 63;
+  static constexpr uint64_t kEndStep = uint64_t(1) << 32;
+
+  // Between two neighbours; -1 for the chain's start or end.
+  void insertBetween(int curve, int after, int before) {
+    if (!rankBetween(after, before, &rank_[size_t(curve)])) {
+      spreadRanks();
+      rankBetween(after, before, &rank_[size_t(curve)]);
+    }
+    previous_[size_t(curve)] = after;
+    next_[size_t(curve)] = before;
+    (after >= 0 ? next_[size_t(after)] : head_) = curve;
+    (before >= 0 ? previous_[size_t(before)] : tail_) = curve;
+  }
+
+  bool rankBetween(int after, int before, uint64_t* rank) const {
+    const uint64_t low = after >= 0 ? rank_[size_t(after)] : 0;
+    const uint64_t high = before >= 0 ? rank_[size_t(before)] : UINT64_MAX;
+    if (after < 0 && high > kEndStep) {
+      *rank = high - kEndStep;
+      return true;
+    }
+    if (before < 0 && low < UINT64_MAX - kEndStep) {
+      *rank = low + kEndStep;
+      return true;
+    }
+    if (high - low < 2) return false;
+    *rank = low + (high - low) / 2;
+    return true;
+  }
+
+  void spreadRanks() {
+    const std::vector<int> order = inOrder();
+    const uint64_t step = UINT64_MAX / (order.size() + 2);
+    uint64_t rank = step;
+    for (int curve : order) {
+      rank_[size_t(curve)] = rank;
+      rank += step;
+    }
+  }
+
+  std::vector<int> next_;
+  std::vector<int> previous_;
+  std::vector<uint64_t> rank_;
+  int head_ = -1;
+  int tail_ = -1;
+};
+
+class Chaining {
+ public:
+  explicit Chaining(std::vector<ChainLink> links)
+      : links_(std::move(links)),
+        ends_(links_),
+        order_(links_.size()),
+        placed_(links_.size(), false),
+        woken_(links_.size(), false) {}
+
+  // Curve 0 starts the chain, met or not; the others are placed as the passes would place them.
+  std::vector<int> run() {
+    if (links_.empty()) return {};
+    order_.start(0);
+    placed(0, 0);
+    while (!thisPass_.empty() || !nextPass_.empty()) {
+      if (thisPass_.empty()) {  // a new pass walks the input from its front
+        for (int c : nextPass_) thisPass_.push(c);
+        nextPass_.clear();
+        turn_ = -1;
+      }
+      const int c = thisPass_.top();
+      thisPass_.pop();
+      place(c);
+      placed(c, c);
+    }
+    return order_.inOrder();
+  }
+
+  bool isPlaced(size_t curve) const { return placed_[curve]; }
+
+ private:
+  const UvPoint& pointOf(uint32_t end) const {
+    const ChainLink& link = links_[end / 2];
+    return end % 2 ? link.last : link.first;
+  }
+
+  // After the first placed curve whose last point meets c's first point, or before the first
+  // whose first point meets c's last point, whichever comes first in the chain.
+  void place(int c) {
+    const ChainLink& link = links_[size_t(c)];
+    int first = -1;
+    auto consider = [&](uint32_t end, bool last, const UvPoint& point) {
+      const int k = int(end / 2);
+      if (bool(end % 2) != last || !placed_[size_t(k)] || !meet(pointOf(end), point)) return;
+      if (first < 0 || order_.before(k, first)) first = k;
+    };
+    ends_.near(link.first, [&](uint32_t end) { consider(end, true, link.first); });
+    ends_.near(link.last, [&](uint32_t end) { consider(end, false, link.last); });
+    if (meet(links_[size_t(first)].last, link.first))
+      order_.insertAfter(c, first);
+    else
+      order_.insertBefore(c, first);
+  }
+
+  // Wakes every waiting curve that c now meets: at its turn in this pass when that lies after
+  // c's, else in the next pass.
+  void placed(int c, int turn) {
+    turn_ = turn;
+    placed_[size_t(c)] = true;
+    const ChainLink& link = links_[size_t(c)];
+    if (!link.hasEnds) return;
+    auto wake = [&](uint32_t end, bool last, const UvPoint& point) {
+      const int w = int(end / 2);
+      if (bool(end % 2) != last || placed_[size_t(w)] || woken_[size_t(w)] ||
+          !meet(pointOf(end), point))
+        return;
+      woken_[size_t(w)] = true;
+      if (w > turn_)
+        thisPass_.push(w);
+      else
+        nextPass_.push_back(w);
+    };
+    ends_.near(link.last, [&](uint32_t end) { wake(end, false, link.last); });
+    ends_.near(link.first, [&](uint32_t end) { wake(end, true, link.first); });
+  }
+
+  std::vector<ChainLink> links_;
+  EndIndex ends_;
+  ChainOrder order_;
+  std::vector<bool> placed_;
+  std::vector<bool> woken_;
+  std::priority_queue<int, std::vector<int>, std::greater<int>> thisPass_;  // woken, in turn
+  std::vector<int> nextPass_;                                               // woken too late
+  int turn_ = 0;  // of the curve placed last, in this pass
+};
 
 }  // namespace
 
 std::vector<ProCurvedata*> chainTrimCurves(std::vector<ProCurvedata*> curves) {
-  std::vector<ChainLink> input;
-  input.reserve(curves.size());
-  for (ProCurvedata* curve : curves) input.push_back(linkOf(curve));
+  std::vector<ChainLink> links;
+  links.reserve(curves.size());
+  for (ProCurvedata* curve : curves) links.push_back(linkOf(curve));
 
-  std::vector<ChainLink> chain;
-  bool dropping = false;
-  while (!input.empty()) {
-    bool placed = false;
-    std::vector<ChainLink> left;
-    for (const ChainLink& c : input) {
-      size_t position = 0;
-      if (chain.empty()) {
-        chain.push_back(c);
-        placed = true;
-      } else if (placeInChain(chain, c, &position)) {
-        chain.insert(chain.begin() + position, c);
-        placed = true;
-      } else if (dropping) {
-        ProCurvedataMemoryFree(c.curve);
-      } else {
-        left.push_back(c);
-      }
-    }
-    input.swap(left);
-    dropping = !placed;
-  }
-
+  Chaining chaining(links);
   std::vector<ProCurvedata*> loop;
-  loop.reserve(chain.size());
-  for (const ChainLink& link : chain) loop.push_back(link.curve);
+  loop.reserve(curves.size());
+  for (int c : chaining.run()) loop.push_back(curves[size_t(c)]);
+  // The last pass drops what no pass placed, in input order.
+  for (size_t c = 0; c < curves.size(); ++c)
+    if (!chaining.isPlaced(c)) ProCurvedataMemoryFree(curves[c]);
   return loop;
 }
 

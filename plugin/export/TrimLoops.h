@@ -17,8 +17,9 @@ struct SurfaceTrimContext {
   ProSurface* surface = nullptr;                    // the collected surface visited; not owned
   ProIntfData* interfaceData = nullptr;             // the part's interface data; not owned
   const std::map<int, int>* edgeIndices = nullptr;  // edge id -> index in interfaceData; not owned
-  std::set<int> visibleSurfaceIds;                  // ids of every collected surface of the part
-  std::vector<ProCurvedata*> edgeCurves;            // curves of the contour being visited
+  // The ids of every collected surface of the part: the collection's own set, not owned.
+  const std::set<int>* visibleSurfaceIds = nullptr;
+  std::vector<ProCurvedata*> edgeCurves;  // curves of the contour being visited
 };
 
 // Contour visit action; context is the SurfaceTrimContext. Appends one loop to the trim buffers

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -221,6 +223,110 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
   }
 }
 
+// The chaining as passes over the input: each pass walks the curves not yet placed and places
+// every one that meets the chain, scanning the chain from its start; passes go on while they place
+// curves, and one more drops what is left. Curves without ends are null.
+struct PassResult {
+  std::vector<size_t> chain;
+  std::vector<size_t> dropped;  // in the order dropped
+};
+
+PassResult chainByPasses(const std::vector<std::optional<std::array<UvPoint, 2>>>& curves) {
+  auto meet = [](const UvPoint& a, const UvPoint& b) {
+    return std::fabs(a[0] - b[0]) < 1e-10 && std::fabs(a[1] - b[1]) < 1e-10;
+  };
+  PassResult result;
+  std::vector<size_t> input(curves.size());
+  for (size_t i = 0; i < input.size(); ++i) input[i] = i;
+  bool dropping = false;
+  while (!input.empty()) {
+    bool placed = false;
+    std::vector<size_t> left;
+    for (size_t c : input) {
+      bool fits = false;
+      if (result.chain.empty()) {
+        result.chain.push_back(c);
+        fits = true;
+      } else if (curves[c]) {
+        const auto& [first, last] = *curves[c];
+        for (size_t k = 0; k < result.chain.size() && !fits; ++k) {
+          const auto& ends = curves[result.chain[k]];
+          if (!ends) continue;
+          if (meet((*ends)[1], first)) {
+            result.chain.insert(result.chain.begin() + long(k) + 1, c);
+            fits = true;
+          } else if (meet((*ends)[0], last)) {
+            result.chain.insert(result.chain.begin() + long(k), c);
+            fits = true;
+          }
+        }
+      }
+      if (fits)
+        placed = true;
+      else if (dropping)
+        result.dropped.push_back(c);
+      else
+        left.push_back(c);
+    }
+    input.swap(left);
+    dropping = !placed;
+  }
+  return result;
+}
+
+TEST_F(TrimCurves, ChainingPlacesAndDropsWhatPassesOverTheInputWould) {
+  std::mt19937 random(11);
+  auto pick = [&](int below) { return int(random() % unsigned(below)); };
+  // Offsets below, at and above the match distance, so that several ends meet one point and
+  // others just miss it.
+  const double nudges[] = {0, 0, 0, 0.5e-10, -0.5e-10, 0.99e-10, 1e-10, -1e-10, 1.5e-10};
+  auto nudged = [&](UvPoint p) { return UvPoint{p[0] + nudges[pick(9)], p[1] + nudges[pick(9)]}; };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::optional<std::array<UvPoint, 2>>> curves;
+    // One or two closed loops of up to 40 curves around a polygon, some run backwards.
+    for (int loop = 1 + pick(2); loop > 0; --loop) {
+      const int corners = 1 + pick(40);
+      const double x = pick(3);
+      for (int k = 0; k < corners; ++k) {
+        UvPoint from = {x + std::cos(k * 0.3), std::sin(k * 0.3)};
+        UvPoint to = {x + std::cos((k + 1) % corners * 0.3), std::sin((k + 1) % corners * 0.3)};
+        if (pick(5) == 0) std::swap(from, to);
+        curves.push_back(std::array<UvPoint, 2>{nudged(from), nudged(to)});
+      }
+    }
+    // Curves between a few points, which meet many others or none; in every fourth round
+    // hundreds of them, so that many go in at the same place of the chain.
+    const UvPoint crowded[] = {{0, 0}, {1, 0}, {0.5, 0.5}, {7, 7}};
+    const bool crowd = round % 4 == 0;
+    for (int k = crowd ? 200 : pick(12); k > 0; --k)
+      curves.push_back(
+          std::array<UvPoint, 2>{nudged(crowded[pick(crowd ? 2 : 4)]), nudged(crowded[pick(4)])});
+    for (int k = pick(3); k > 0; --k) curves.push_back(std::nullopt);
+    std::shuffle(curves.begin(), curves.end(), random);
+
+    const tk::Curve noPoints = [] {
+      tk::Curve curve;
+      curve.knots = {0, 1};
+      return curve;
+    }();
+    std::map<ProCurvedata*, size_t> indices;
+    std::vector<ProCurvedata*> input;
+    for (const auto& ends : curves) {
+      input.push_back(curveRecord(ends ? segment((*ends)[0], (*ends)[1]) : noPoints));
+      indices[input.back()] = input.size() - 1;
+    }
+    const std::vector<ProCurvedata*> chain = chainTrimCurves(input);
+    std::vector<size_t> order;
+    for (ProCurvedata* record : chain) order.push_back(indices[record]);
+
+    const PassResult expected = chainByPasses(curves);
+    EXPECT_EQ(expected.chain, order);
+    EXPECT_EQ(expected.chain.size(), outstanding("curve data"));
+    release(chain);
+  }
+}
+
 TEST_F(TrimCurves, OrientationReversesEachCurveInPlaceAgainstTheTraversal) {
   // Four quarter arcs around the origin, counter-clockwise in (u, v): a negative turn count.
   const std::vector<tk::Curve> counterClockwise = {
@@ -407,7 +513,8 @@ class SurfaceTrims : public ExportFixture {
     context_.surface = &surface_;
     context_.interfaceData = data_;
     context_.edgeIndices = &edgeIndices_;
-    context_.visibleSurfaceIds = std::move(collected);
+    collected_ = std::move(collected);
+    context_.visibleSurfaceIds = &collected_;
     return context_;
   }
 
@@ -432,6 +539,7 @@ class SurfaceTrims : public ExportFixture {
   ProSurface surface_ = nullptr;
   ProIntfData* data_ = nullptr;
   std::map<int, int> edgeIndices_;
+  std::set<int> collected_;
   SurfaceTrimContext context_;
 };
 

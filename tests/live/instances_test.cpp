@@ -1,6 +1,7 @@
 // The renderer stand-in's start and end, the ports it records and the instances object's list.
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "live_test_support.h"
@@ -13,6 +14,7 @@ namespace {
 
 using live_test::Renderer;
 using live_test::waitFor;
+using vistrel_live::LockedFile;
 
 class RendererInstances : public live_test::LiveFolder {
  protected:
@@ -122,6 +124,45 @@ TEST_F(RendererInstances, TheInstancesObjectTakesItsCallsInAnyOrder) {
   EXPECT_EQ(list(), listOf({}));
 }
 
+// A starting renderer removes the entry of a renderer that is gone under the folder's lock,
+// holding the entry's own lock for a moment, as a running renderer holds its own: a list taken
+// meanwhile must not count that entry as a running renderer's.
+TEST_F(RendererInstances, AnEntryThatAStartingRendererRemovesIsNotListed) {
+  std::filesystem::create_directories(instances_);
+  const std::string gone = instances_ + "/6001.instance";
+  std::ofstream(gone, std::ios::binary) << "version_major=5\nsyncora_port=6001\n";
+  ASSERT_NE(live_instances(), nullptr);
+
+  LockedFile folderLock, entry;
+  ASSERT_TRUE(folderLock.open(instances_ + "/.lock", true));
+  ASSERT_EQ(folderLock.lock(true, true), LockedFile::Lock::taken);
+  ASSERT_TRUE(entry.open(gone));
+  ASSERT_EQ(entry.lock(true, false), LockedFile::Lock::taken);
+  std::string listed;
+  std::thread reader([&] { listed = list(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::filesystem::remove(gone);
+  entry.close();
+  folderLock.close();
+  reader.join();
+  EXPECT_EQ(listed, listOf({}));
+}
+
+// A renderer stopped while it holds the folder's lock holds up a list for a second at most.
+TEST_F(RendererInstances, AListWaitsForTheFolderLockASecondAtMost) {
+  std::filesystem::create_directories(instances_);
+  const std::string running = instances_ + "/6002.instance";
+  std::ofstream(running, std::ios::binary) << "version_major=5\nsyncora_port=6002\n";
+  LockedFile entry, folderLock;
+  ASSERT_TRUE(entry.open(running));
+  ASSERT_EQ(entry.lock(true, false), LockedFile::Lock::taken);
+  ASSERT_TRUE(folderLock.open(instances_ + "/.lock", true));
+  ASSERT_EQ(folderLock.lock(true, false), LockedFile::Lock::taken);
+  const auto start = live_test::Clock::now();
+  EXPECT_EQ(list(), listOf({6002}));
+  EXPECT_LT(live_test::Clock::now() - start, std::chrono::seconds(3));
+}
+
 // Entries that a renderer could never have written, held locked as a running renderer's would be.
 TEST_F(RendererInstances, MalformedEntriesAreNotListed) {
   std::filesystem::create_directories(instances_);
@@ -139,13 +180,13 @@ TEST_F(RendererInstances, MalformedEntriesAreNotListed) {
                   34),
       std::string(300, 'x') + "\nversion_major=5\nsyncora_port=5001\n",  // beyond what is read
   };
-  std::vector<std::unique_ptr<vistrel_live::LockedFile>> held;
+  std::vector<std::unique_ptr<LockedFile>> held;
   const auto hold = [&](const std::string& name, const std::string& text) {
     const std::string path = instances_ + "/" + name + ".instance";
     std::ofstream(path, std::ios::binary) << text;
-    held.push_back(std::make_unique<vistrel_live::LockedFile>());
+    held.push_back(std::make_unique<LockedFile>());
     ASSERT_TRUE(held.back()->open(path));
-    ASSERT_EQ(held.back()->lock(true, false), vistrel_live::LockedFile::Lock::taken);
+    ASSERT_EQ(held.back()->lock(true, false), LockedFile::Lock::taken);
   };
   int number = 0;
   for (const std::string& text : entries) hold(std::to_string(++number), text);

@@ -175,36 +175,58 @@ constexpr bool kRendererCanBeAskedToEnd = false;
 constexpr bool kRendererCanBeAskedToEnd = true;
 #endif
 
-// A renderer stand-in, started with the given settings in its environment and killed, if still
-// running, when it goes out of scope.
+// A renderer stand-in, started with the given settings in its environment. If still running when
+// it goes out of scope, it is ended as a user ends it (SIGTERM), which it must take cleanly: under
+// the sanitizers a report or a leak in the renderer gives another status and fails the test that
+// ran it. On Windows, where it cannot be asked to end, it is terminated.
+//
+// Once it has ended and been collected nothing signals it any more: its id may be another
+// process's by then (and -1 would signal every process that this one may signal).
 class Renderer {
  public:
   explicit Renderer(const std::map<std::string, std::string>& settings);
   ~Renderer() {
-    if (running()) {
+    if (!running()) return;
+    if (!kRendererCanBeAskedToEnd) {
       kill();
       exitStatus();
+      return;
+    }
+    askToEnd();
+    resume();  // a paused renderer takes the request once it goes on
+    const int status = exitStatus();
+    if (status == -1) {
+      kill();
+      exitStatus();
+      ADD_FAILURE() << "the renderer did not end on SIGTERM";
+    } else {
+      EXPECT_EQ(status, 0) << "the renderer ended with wait status " << status
+                           << " (a sanitizer's report is on the standard error)";
     }
   }
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
+  // Whether it has not yet been collected; its process id while so, else -1.
+  bool running() const;
+  long processId() const;
   void kill();
   // Stops it where it is (its one thread) and lets it go on.
   void pause();
   void resume();
   // Asks it to end, where it can be asked (kRendererCanBeAskedToEnd).
   void askToEnd();
-  // The exit status once it has ended within the seconds, else -1.
+  // The exit (wait) status once it has ended within the seconds, also when asked again later;
+  // else -1.
   int exitStatus(double seconds = 20);
 
  private:
-  bool running() const;
 #ifdef _WIN32
   PROCESS_INFORMATION process_ = {};
 #else
   pid_t pid_ = -1;
 #endif
+  int status_ = -1;
 };
 
 #ifdef _WIN32
@@ -230,11 +252,21 @@ inline Renderer::Renderer(const std::map<std::string, std::string>& settings) {
       CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &startup, &process_));
 }
 inline bool Renderer::running() const { return process_.hProcess != nullptr; }
-inline void Renderer::kill() { TerminateProcess(process_.hProcess, 1); }
-inline void Renderer::pause() { SuspendThread(process_.hThread); }
-inline void Renderer::resume() { ResumeThread(process_.hThread); }
+inline long Renderer::processId() const {
+  return running() ? static_cast<long>(process_.dwProcessId) : -1;
+}
+inline void Renderer::kill() {
+  if (running()) TerminateProcess(process_.hProcess, 1);
+}
+inline void Renderer::pause() {
+  if (running()) SuspendThread(process_.hThread);
+}
+inline void Renderer::resume() {
+  if (running()) ResumeThread(process_.hThread);
+}
 inline void Renderer::askToEnd() {}
 inline int Renderer::exitStatus(double seconds) {
+  if (!running()) return status_;
   if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(seconds * 1000)) != WAIT_OBJECT_0)
     return -1;
   DWORD status = 0;
@@ -242,7 +274,8 @@ inline int Renderer::exitStatus(double seconds) {
   CloseHandle(process_.hThread);
   CloseHandle(process_.hProcess);
   process_ = {};
-  return static_cast<int>(status);
+  status_ = static_cast<int>(status);
+  return status_;
 }
 #else
 inline Renderer::Renderer(const std::map<std::string, std::string>& settings) {
@@ -256,17 +289,30 @@ inline Renderer::Renderer(const std::map<std::string, std::string>& settings) {
   for (std::string& v : variables) envp.push_back(&v[0]);
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(kRenderer.c_str()), nullptr};
-  EXPECT_EQ(posix_spawn(&pid_, kRenderer.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  pid_t started = -1;
+  EXPECT_EQ(posix_spawn(&started, kRenderer.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  if (started > 0) pid_ = started;
 }
 inline bool Renderer::running() const { return pid_ > 0; }
-inline void Renderer::kill() { ::kill(pid_, SIGKILL); }
-inline void Renderer::pause() { ::kill(pid_, SIGSTOP); }
-inline void Renderer::resume() { ::kill(pid_, SIGCONT); }
-inline void Renderer::askToEnd() { ::kill(pid_, SIGTERM); }
+inline long Renderer::processId() const { return running() ? pid_ : -1; }
+inline void Renderer::kill() {
+  if (running()) ::kill(pid_, SIGKILL);
+}
+inline void Renderer::pause() {
+  if (running()) ::kill(pid_, SIGSTOP);
+}
+inline void Renderer::resume() {
+  if (running()) ::kill(pid_, SIGCONT);
+}
+inline void Renderer::askToEnd() {
+  if (running()) ::kill(pid_, SIGTERM);
+}
 inline int Renderer::exitStatus(double seconds) {
+  if (!running()) return status_;
   int status = -1;
   if (!waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds)) return -1;
   pid_ = -1;
+  status_ = status;
   return status;
 }
 #endif

@@ -23,6 +23,7 @@
 #include "tests/export/export_fixture.h"
 #include "tests/export/small_assembly.h"
 #include "tests/live/live_test_support.h"
+#include "tests/renderer/live_commands.h"
 #include "tests/renderer/renderer_registry.h"
 #include "tests/renderer/scripted_live.h"
 #include "tests/support/call_hooks.h"
@@ -33,104 +34,15 @@
 namespace {
 
 using live_test::waitFor;
-
-// The names of the objects sent, in order: one per model whose geometry went.
-std::vector<std::string> objectsSent(const std::string& scene) {
-  return textsBetween(scene, "object \"", "\"");
-}
-
-// Every visible model of the small assembly with its geometry (the second LINK is hidden).
-const std::vector<std::string> kWholeSmallAssembly = {"GRIPPER", "WRIST_ASSY", "BASE", "LINK",
-                                                      "ARM_ASSY"};
-
-// The small assembly's model placed by the component at path (ids from the top model).
-tk::Model& smallAssemblyModel(ProMdl top, std::vector<int> path) {
-  ProMdl model = top;
-  for (int id : path) {
-    for (const tk::Feature& feature : model->features) {
-      if (feature.id == id) model = feature.component;
-    }
-  }
-  return *model;
-}
+using renderer_test::kWholeSmallAssembly;
+using renderer_test::LiveCommands;
+using renderer_test::objectsSent;
+using renderer_test::smallAssemblyModel;
 
 // Opens a part of one triangle in the host's window.
 void openPart(const std::wstring& name) {
   tk::session().setCurrentModel(tk::session().addModel(trianglePart(name)));
 }
-
-// ---- The fixture ------------------------------------------------------------------------------
-
-// A clean host session and a fresh state (exact surfaces off) in the test's folder, and one
-// renderer stand-in running,
-// whose port the registry records. The installed "renderer" that Render starts is a program that
-// does nothing, and a virtual clock takes the place of the polls' seconds: every Render goes on
-// at once to the running renderer at the registry's port, every Update to the running renderer.
-class LiveCommands : public live_test::LiveFolder {
- protected:
-  void SetUp() override {
-    LiveFolder::SetUp();
-    registry_.add(renderer_test::installedRenderer(kProbe) + renderer_test::portsOfVersion5());
-    tk::session().reset();
-    workingDirectory_ = std::make_unique<WorkingDirectory>(folder_->path());
-    state = freshPluginState();
-    // Exact surfaces add an object of their own to each colour: off, as in the export tests.
-    state->settings.includeNURBS = false;
-    clock_ = std::make_unique<call_hooks::VirtualClock>();
-    renderer = &startRendererAndWait();
-  }
-  void TearDown() override {
-    deletePluginState();
-    expectCleanSession();
-    tk::session().reset();
-    clock_.reset();
-    workingDirectory_.reset();
-    LiveFolder::TearDown();
-  }
-
-  // A renderer stand-in, once it is listed and its port is in the registry.
-  live_test::Renderer& startRendererAndWait() {
-    live_test::Renderer& started = startRenderer();
-    EXPECT_TRUE(waitFor([&] {
-      int recorded = -1;
-      const auto listed = running();
-      return readSyncoraPorts(recorded) == kSyncoraPortsRead && !listed.empty() &&
-             listed.back().port == recorded;
-    })) << "no renderer came up";
-    port = running().empty() ? 0 : running().back().port;
-    return started;
-  }
-
-  // The scene bytes of a stored transfer, which must have ended whole.
-  std::string transfer(int number) {
-    EXPECT_EQ(storedDescription(number)["ended"], "whole") << "transfer " << number;
-    return storedScene(number);
-  }
-  bool stored(int number) const { return std::ifstream(transferName(number) + ".txt").good(); }
-
-  // The animation dialog, when the prompt is on, reads a frame file that moves BASE (12) and
-  // LINK (13) of the small assembly over two frames.
-  void answerAnimationPrompt() {
-    std::ofstream("arm.fra") << "Mechanism run\nparts: 2\nframes: 2\n"
-                                "MaFrame 1\n"
-                                "Part: 1 (12) 1 0 0 0 1 0 0 0 1 0 0 0\n"
-                                "Part: 1 (13) 0 1 0 -1 0 0 0 0 1 20 0 0\n"
-                                "MaFrame 2\n"
-                                "Part: 1 (12) 1 0 0 0 1 0 0 0 1 0 5 0\n"
-                                "Part: 1 (13) 0 1 0 -1 0 0 0 0 1 20 0 5\n";
-    tk::session().scriptDialog("Vistrel_Animation",
-                               {tk::DialogStep::type("Vistrel_Animation_Inputpanel", L"arm.fra"),
-                                tk::DialogStep::press("Vistrel_Animation_Export")});
-  }
-
-  PluginState* state = nullptr;
-  live_test::Renderer* renderer = nullptr;
-  int port = 0;
-
- private:
-  std::unique_ptr<WorkingDirectory> workingDirectory_;
-  std::unique_ptr<call_hooks::VirtualClock> clock_;
-};
 
 // ---- The header -------------------------------------------------------------------------------
 

@@ -472,7 +472,8 @@ TEST_F(LiveConnection, UpdateReusesARunningRendererAndRenderStartsOne) {
 
 // The registry names the live library of the build and, where a test installs it, the renderer
 // stand-in, which gets this test's folders through the environment that it inherits. Renderers
-// that the connection started are ended after the test.
+// that the connection started are ended after the test, and must end cleanly (status 0): under
+// the sanitizers a report or a leak in one of them fails the test.
 class RendererStart : public live_test::LiveFolder {
  protected:
   void SetUp() override {
@@ -483,7 +484,21 @@ class RendererStart : public live_test::LiveFolder {
   }
   void TearDown() override {
     for (const call_hooks::ProcessStart& start : starts_.starts()) {
-      if (start.processId != 0) live_test::endProcess(start.processId);
+      // One that has ended is not signalled: its id may be another process's by now.
+      if (start.processId != 0 && !start.exitStatus) live_test::endProcess(start.processId);
+    }
+    EXPECT_TRUE(waitFor([&] {
+      for (const call_hooks::ProcessStart& start : starts_.starts()) {
+        if (start.processId != 0 && !start.exitStatus) return false;
+      }
+      return true;
+    })) << "a renderer did not end";
+    // Where a renderer cannot be asked to end it was terminated, which says nothing of it.
+    for (const call_hooks::ProcessStart& start : starts_.starts()) {
+      if (!live_test::kRendererCanBeAskedToEnd) break;
+      EXPECT_EQ(start.exitStatus.value_or(0), 0)
+          << "renderer " << start.processId << " ended with wait status " << *start.exitStatus
+          << " (a sanitizer's report is on the standard error)";
     }
     EXPECT_TRUE(waitFor([&] { return running().size() == renderers_.size(); }));
     unsetEnvironment("VISTREL_RENDERER_OUTPUT");

@@ -1,11 +1,15 @@
 // The scene-file writer's core: printers and indentation, names and blobs, free text, shader
-// buffers and capture, stacks, reserved slots, null stream, numeric locale and destruction.
+// buffers and capture, stacks, reserved slots, null stream, numeric locale, the flush after every
+// printed piece and destruction.
 #include <clocale>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/scene/scene_test_support.h"
 #include "tests/support/numeric_locale.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -439,6 +443,77 @@ TEST(NumericLocale, PointWhileTheWriterLivesCommaAfterwards) {
   std::setlocale(LC_NUMERIC, "C");
 }
 
+// The file holds everything written so far at every moment: after each printed piece a reader
+// of the file through a stream of its own finds every byte the writer has been given, also the
+// raw bytes before it. The stream's own buffer is larger than all of it, so nothing gets
+// there without a flush.
+TEST(Flush, AfterEveryPrintedPieceTheFileHoldsAllWrittenSoFar) {
+  struct Step {
+    const char* what;
+    std::function<void(WriterProbe&)> call;
+    bool endsPrinted;  // false: it ends with raw bytes, which may wait for the next print
+  };
+  const unsigned char blob[] = {0x01, 0xFE};
+  const float floats[3] = {1, 2, 3};
+  const orvParamArray array{floats, 1};  // one element of three floats
+  const int32_t number = 7;
+  const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const Step steps[] = {
+      {"indented text", [](WriterProbe& w) { w.print_indented("a\n"); }, true},
+      {"raw text", [](WriterProbe& w) { w.print_raw("%d ", 5); }, true},
+      {"raw bytes", [](WriterProbe& w) { w.write_bytes("xyz", 3); }, false},
+      {"a hexadecimal name", [](WriterProbe& w) { w.write_name("\xE9"); }, false},
+      {"a blob", [&](WriterProbe& w) { w.write_blob(blob, 2); }, false},
+      {"a quoted name after them", [](WriterProbe& w) { w.write_name("box"); }, true},
+      {"free text", [](WriterProbe& w) { w.print_text("\n//%s\n", "note"); }, true},
+      {"a group head", [](WriterProbe& w) { w.begin_group("g", true); }, true},
+      {"a parameter", [&](WriterProbe& w) { w.set_param("n", PT_INT, &number); }, true},
+      {"a binary array", [&](WriterProbe& w) { w.set_param("v", PT_ARRAY | PT_FLOAT3, &array); },
+       true},
+      {"an object with a hexadecimal name", [](WriterProbe& w) { w.begin_object("\xE9", true); },
+       true},
+      {"its end", [](WriterProbe& w) { w.end_object(); }, true},
+      {"a transform", [&](WriterProbe& w) { w.transform(identity, false); }, true},
+      {"a streamed array's head", [](WriterProbe& w) { w.begin_array("m"); }, true},
+      {"a streamed element", [&](WriterProbe& w) { w.array_element(PT_MATRIX, identity); }, true},
+      {"the streamed array's end", [](WriterProbe& w) { w.end_array(); }, true},
+      {"an icon", [&](WriterProbe& w) { w.write_icon(blob, 2); }, true},
+      {"the group's end", [](WriterProbe& w) { w.end_group(); }, true},
+  };
+
+  TemporaryDirectory directory("vistrel-flush");
+  const std::string path = directory.file("scene.vrz");
+  FILE* stream = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(stream);
+  ASSERT_EQ(std::setvbuf(stream, nullptr, _IOFBF, 1 << 20), 0);
+  // A stream of its own, whose buffer a seek empties, so that each reading asks the file.
+  FILE* reader = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(reader);
+  auto onDisk = [&] {
+    std::fseek(reader, 0, SEEK_END);
+    std::string content(size_t(std::ftell(reader)), '\0');
+    std::fseek(reader, 0, SEEK_SET);
+    EXPECT_EQ(std::fread(content.data(), 1, content.size(), reader), content.size());
+    return content;
+  };
+
+  auto* writer = new WriterProbe(stream, true);
+  std::vector<std::string> seen;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.call(*writer);
+    seen.push_back(onDisk());
+    const long written = std::ftell(stream);
+    if (step.endsPrinted)
+      EXPECT_EQ(long(seen.back().size()), written);
+    else
+      EXPECT_LE(long(seen.back().size()), written);
+  }
+  delete writer;
+  const std::string whole = onDisk();
+  std::fclose(reader);
+  for (const std::string& part : seen) EXPECT_EQ(whole.substr(0, part.size()), part);
+}
 TEST(Destruction, FreesEveryShaderBuffer) {
   // Run under LeakSanitizer in the sanitizer build: every buffer and stack is freed.
   MemoryScene scene(true);

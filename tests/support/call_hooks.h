@@ -1,5 +1,5 @@
 // Test hooks of two Windows names in both builds: a virtual clock in place of Sleep, and a log of
-// the processes that CreateProcessW starts. Here they are the stand-in's own
+// the processes that CreateProcessW starts and of how they ended. Here they are the stand-in's own
 // (platform/win32/impl). On Windows the same classes replace this program's imports of the two
 // functions (the slots of its import address table) while they exist: the code linked into the
 // program, the plug-in's among it, calls them, and the DLLs that it loads keep their own imports.
@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 #else
@@ -26,8 +27,9 @@ namespace call_hooks {
 #ifdef _WIN32
 
 struct ProcessStart {
-  std::wstring application;  // as the caller gave it
-  DWORD processId;           // 0 when the call failed
+  std::wstring application;       // as the caller gave it
+  DWORD processId;                // 0 when the call failed
+  std::optional<int> exitStatus;  // its exit code, once the process has ended
 };
 
 namespace detail {
@@ -99,7 +101,13 @@ namespace detail {
 
 inline std::mutex mutex;
 inline std::vector<DWORD>* sleeps = nullptr;
-inline std::vector<ProcessStart>* starts = nullptr;
+// A start with a handle of its process of the log's own (null when the call failed), which tells
+// how the process ended.
+struct LoggedStart {
+  ProcessStart start;
+  HANDLE process;
+};
+inline std::vector<LoggedStart>* starts = nullptr;
 
 inline void WINAPI virtualSleep(DWORD milliseconds) {
   std::lock_guard<std::mutex> lock(mutex);
@@ -115,8 +123,14 @@ inline BOOL WINAPI loggedCreateProcess(LPCWSTR application, LPWSTR commandLine,
       unloggedCreateProcess()(application, commandLine, processAttributes, threadAttributes,
                               inheritHandles, flags, environment, folder, startup, information);
   std::lock_guard<std::mutex> lock(mutex);
-  if (starts)
-    starts->push_back({application ? application : L"", started ? information->dwProcessId : 0});
+  if (!starts) return started;
+  HANDLE process = nullptr;
+  if (started) {
+    DuplicateHandle(GetCurrentProcess(), information->hProcess, GetCurrentProcess(), &process,
+                    SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0);
+  }
+  starts->push_back(
+      {{application ? application : L"", started ? information->dwProcessId : 0, {}}, process});
   return started;
 }
 
@@ -155,17 +169,29 @@ class ProcessStartLog {
   ~ProcessStartLog() {
     std::lock_guard<std::mutex> lock(detail::mutex);
     detail::starts = nullptr;
+    for (const detail::LoggedStart& logged : starts_) {
+      if (logged.process) CloseHandle(logged.process);
+    }
   }
   ProcessStartLog(const ProcessStartLog&) = delete;
   ProcessStartLog& operator=(const ProcessStartLog&) = delete;
 
   std::vector<ProcessStart> starts() const {
     std::lock_guard<std::mutex> lock(detail::mutex);
-    return starts_;
+    std::vector<ProcessStart> starts;
+    for (const detail::LoggedStart& logged : starts_) {
+      starts.push_back(logged.start);
+      DWORD code = 0;
+      if (logged.process && WaitForSingleObject(logged.process, 0) == WAIT_OBJECT_0 &&
+          GetExitCodeProcess(logged.process, &code)) {
+        starts.back().exitStatus = static_cast<int>(code);
+      }
+    }
+    return starts;
   }
 
  private:
-  std::vector<ProcessStart> starts_;
+  std::vector<detail::LoggedStart> starts_;
   detail::ImportReplacement replacement_;
 };
 

@@ -78,6 +78,41 @@ TEST_F(ArraysTest, MisusedFreesAreReportedAndLeaveMemoryAlone) {
   EXPECT_NE(faults[3].find("not a wide string"), std::string::npos) << faults[3];
 }
 
+TEST_F(ArraysTest, ASecondFreeIsToldApartFromTheFreeOfALaterBlock) {
+  // Blocks are freed at once; whatever takes their memory over, a kept pointer still names the
+  // block freed before and never a later one.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    void* first = nullptr;
+    ProArrayAlloc(4, 8, 1, &first);
+    void* kept = first;
+    ASSERT_EQ(ProArrayFree(&first), PROTK_OK);
+    ProCurvedata* curve = nullptr;
+    ProCurvedataAlloc(&curve);
+    ProCurvedata* keptCurve = curve;
+    ASSERT_EQ(ProCurvedataMemoryFree(curve), PROTK_OK);
+
+    void* later = nullptr;
+    ProArrayAlloc(4, 8, 1, &later);  // the size a plain allocator would give the same memory for
+    ProCurvedataAlloc(&curve);
+    EXPECT_NE(ProArrayFree(&kept), PROTK_OK);
+    EXPECT_NE(ProCurvedataMemoryFree(keptCurve), PROTK_OK);
+    void* inside = static_cast<double*>(later) + 1;
+    EXPECT_NE(ProArrayFree(&inside), PROTK_OK);
+
+    int count = 0;
+    EXPECT_EQ(ProArraySizeGet(later, &count), PROTK_OK);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(ProArrayFree(&later), PROTK_OK);
+    EXPECT_EQ(ProCurvedataMemoryFree(curve), PROTK_OK);
+    std::vector<std::string> faults = tk::session().takeFaults();
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_NE(faults[0].find("freed before"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[1].find("no live curve data"), std::string::npos) << faults[1];
+    EXPECT_NE(faults[2].find("unknown pointer"), std::string::npos) << faults[2];
+  }
+}
+
 TEST_F(ArraysTest, NarrowCopyIsUtf8CutAtACharacterBoundary) {
   struct Case {
     const wchar_t* wide;

@@ -2,9 +2,11 @@
 // and of the processes started, and the virtual clock. The library is found by its bare name
 // (LD_LIBRARY_PATH).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/impl/library_load_log.h"
@@ -30,13 +32,18 @@ TEST(LibraryLoadLog, RecordsEveryRequestWhileItExists) {
   EXPECT_EQ(names, (std::vector<std::wstring>{L"C:\\R\\missing.so", L"" WIN32_TEST_LIBRARY_NAME}));
 }
 
-TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessId) {
+TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessIdAndHowItEnded) {
   PROCESS_INFORMATION started, failed;
   std::vector<vistrel_win32::ProcessStart> starts;
   {
     vistrel_win32::ProcessStartLog log;
     EXPECT_TRUE(start(wide(WIN32_PROCESS_PROBE), started));
     EXPECT_FALSE(start(wide(dir_ + "/missing"), failed));
+    // The probe without its output file ends with status 1.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!log.starts()[0].exitStatus && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     starts = log.starts();
   }
   CloseHandle(started.hProcess);
@@ -44,8 +51,12 @@ TEST_F(Processes, AStartLogRecordsEveryCallWithItsProcessId) {
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[0].application, wide(WIN32_PROCESS_PROBE));
   EXPECT_EQ(starts[0].processId, started.dwProcessId);
+  ASSERT_TRUE(starts[0].exitStatus.has_value());
+  EXPECT_TRUE(WIFEXITED(*starts[0].exitStatus) && WEXITSTATUS(*starts[0].exitStatus) == 1)
+      << *starts[0].exitStatus;
   EXPECT_EQ(starts[1].application, wide(dir_ + "/missing"));
   EXPECT_EQ(starts[1].processId, 0u);
+  EXPECT_FALSE(starts[1].exitStatus.has_value());
 }
 
 TEST(VirtualClock, RecordsTheSleepsInsteadOfSleeping) {

@@ -2,15 +2,10 @@
 
 namespace tk {
 
-void CallGate::fail(const std::string& function, ProError status, int skip, int times) {
-  rules_[function] = Rule{status, skip, times};
-}
-
-std::optional<ProError> CallGate::enter(const char* function) {
-  ++counts_[function];
-  auto rule = rules_.find(function);
-  if (rule == rules_.end()) return std::nullopt;
-  Rule& r = rule->second;
+std::optional<ProError> CallGate::Slot::enter() {
+  ++count_;
+  if (!rule_) return std::nullopt;
+  Rule& r = *rule_;
   if (r.skip > 0) {
     --r.skip;
     return std::nullopt;
@@ -20,14 +15,23 @@ std::optional<ProError> CallGate::enter(const char* function) {
   return r.status;
 }
 
+CallGate::Slot& CallGate::slot(const char* function) {
+  auto found = slots_.find(function);
+  if (found == slots_.end()) found = slots_.emplace(function, Slot{}).first;
+  return found->second;
+}
+
+void CallGate::fail(const std::string& function, ProError status, int skip, int times) {
+  slot(function.c_str()).rule_ = Slot::Rule{status, skip, times};
+}
+
 int CallGate::count(const std::string& function) const {
-  auto found = counts_.find(function);
-  return found == counts_.end() ? 0 : found->second;
+  auto found = slots_.find(function);
+  return found == slots_.end() ? 0 : found->second.count_;
 }
 
 void CallGate::clear() {
-  rules_.clear();
-  counts_.clear();
+  for (auto& [function, slot] : slots_) slot = Slot{};
 }
 
 }  // namespace tk

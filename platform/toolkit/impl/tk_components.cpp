@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/toolkit/impl/tk_call_gate.h"
+#include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_handles.h"
 #include "platform/toolkit/impl/tk_paths.h"
 #include "platform/toolkit/pro_components.h"
@@ -9,9 +10,8 @@
 namespace tk {
 
 const Feature* componentFeature(const Model& model, int id) {
-  for (const Feature& feature : model.features)
-    if (feature.id == id) return feature.type == PROTK_FEAT_COMPONENT ? &feature : nullptr;
-  return nullptr;
+  const Feature* feature = findFeature(model, id);
+  return feature && feature->type == PROTK_FEAT_COMPONENT ? feature : nullptr;
 }
 
 ProMdl modelAtPath(ProMdl owner, const int* ids, int length) {

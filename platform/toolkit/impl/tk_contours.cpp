@@ -50,11 +50,8 @@ ProError ProContourEdgeVisit(ProSurface surface, ProContour contour, ProVisitEdg
   // An edge id the model has no edge for names nothing to visit.
   std::vector<ProEdge> edges;
   for (int id : contour->edgeIds)
-    for (const tk::Edge& edge : surface->model->edges)
-      if (edge.id == id) {
-        edges.push_back(const_cast<tk::Edge*>(&edge));
-        break;
-      }
+    if (const tk::Edge* edge = tk::findEdge(*surface->model, id))
+      edges.push_back(const_cast<tk::Edge*>(edge));
   return tk::visitItems(edges, action, filter, data);
 }
 

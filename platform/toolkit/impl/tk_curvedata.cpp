@@ -20,8 +20,6 @@ namespace {
 
 const char* const kCurvedataKind = "curve data";
 
-void deleteCurvedata(void* record) { delete static_cast<tk::Curvedata*>(record); }
-
 tk::Curvedata* live(ProCurvedata* record, const char* function) {
   return tk::session().ledger().isLive(record, kCurvedataKind, function) ? record : nullptr;
 }
@@ -36,7 +34,7 @@ void dropAdopted(tk::Curvedata& record) {
 bool usableArray(const void* array, int count, int elementSize, const char* function) {
   if (!array) return count == 0;
   const tk::Ledger::Entry* entry = tk::session().ledger().find(array);
-  if (!entry || entry->kind != tk::kArrayKind || entry->owner != tk::Owner::Caller) {
+  if (!entry || !entry->is(tk::kArrayKind) || entry->owner != tk::Owner::Caller) {
     tk::session().reportFault(std::string(function) +
                               " of a pointer that is no toolkit array of the caller");
     return false;
@@ -47,9 +45,7 @@ bool usableArray(const void* array, int count, int elementSize, const char* func
 // From now on the host frees the array, with the record.
 void adopt(tk::Curvedata& record, void* array) {
   if (!array) return;
-  tk::Ledger& ledger = tk::session().ledger();
-  tk::Ledger::Entry entry = *ledger.find(array);
-  ledger.track(array, entry.kind, entry.origin, tk::Owner::Host, entry.deleter, entry.bytes);
+  tk::session().ledger().adopt(array);
   record.adopted.push_back(array);
 }
 
@@ -57,7 +53,7 @@ void adopt(tk::Curvedata& record, void* array) {
 template <class Element, class Source, class Copy>
 Element* handOut(const std::vector<Source>& values, Copy copy, const char* function) {
   auto* made = static_cast<Element*>(
-      tk::newArray(int(values.size()), sizeof(Element), tk::Owner::Caller, function));
+      tk::newArrayToFill(int(values.size()), sizeof(Element), tk::Owner::Caller, function));
   if (made)
     for (size_t i = 0; i < values.size(); ++i) copy(made[i], values[i]);
   return made;
@@ -84,10 +80,7 @@ bool fillCurvedata(ProCurvedata* record, const std::optional<Curve>& curve, cons
 ProError ProCurvedataAlloc(ProCurvedata** curve) {
   TK_ENTER();
   if (!curve) return PROTK_BAD_INPUTS;
-  auto* made = new tk::Curvedata;
-  tk::session().ledger().track(made, kCurvedataKind, __func__, tk::Owner::Caller, deleteCurvedata,
-                               sizeof *made);
-  *curve = made;
+  *curve = tk::newRecord<tk::Curvedata>(kCurvedataKind, __func__, tk::Owner::Caller);
   return PROTK_OK;
 }
 

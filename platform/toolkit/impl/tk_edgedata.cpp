@@ -1,9 +1,9 @@
 // Edge data records: an interface edge with the surface, direction and curve of both sides.
 #include "platform/toolkit/impl/tk_edgedata.h"
 
+#include "platform/toolkit/impl/tk_blocks.h"
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_curvedata.h"
-#include "platform/toolkit/impl/tk_ledger.h"
 
 namespace tk {
 
@@ -17,8 +17,6 @@ namespace {
 
 const char* const kEdgedataKind = "edge data";
 
-void deleteEdgedata(void* record) { delete static_cast<tk::Edgedata*>(record); }
-
 tk::Edgedata* live(ProEdgedata* record, const char* function) {
   return tk::session().ledger().isLive(record, kEdgedataKind, function) ? record : nullptr;
 }
@@ -28,10 +26,8 @@ tk::Edgedata* live(ProEdgedata* record, const char* function) {
 namespace tk {
 
 ProEdgedata* newEdgedata(const Edge& edge, const char* origin) {
-  auto* made = new Edgedata{edge};
+  auto* made = newRecord<Edgedata>(kEdgedataKind, origin, Owner::Caller, edge);
   made->edge.model = nullptr;  // a copy, no longer an element of the model
-  session().ledger().track(made, kEdgedataKind, origin, Owner::Caller, deleteEdgedata,
-                           sizeof *made);
   return made;
 }
 

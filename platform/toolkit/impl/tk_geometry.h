@@ -7,6 +7,7 @@ namespace tk {
 
 const Surface* findSurface(const Model& model, int id);
 const Quilt* findQuilt(const Model& model, int id);
+const Edge* findEdge(const Model& model, int id);
 const Feature* findFeature(const Model& model, int id);
 const Layer* findLayer(const Model& model, int id);
 // True when a quilt of the model lists the surface: the surface is not one of the model's own.

@@ -38,11 +38,6 @@ namespace {
 const char* const kIntfdataKind = "interface data";
 const char* const kQuiltdataKind = "quilt data";
 
-void deleteIntfdata(void* record) { delete static_cast<tk::Intfdata*>(record); }
-void deleteQuiltdata(void* record) {
-  delete static_cast<tk::Quiltdata*>(static_cast<ProQuiltdata*>(record));
-}
-
 tk::Intfdata* live(const ProIntfData* record, const char* function) {
   return tk::session().ledger().isLive(record, kIntfdataKind, function)
              ? const_cast<tk::Intfdata*>(record)
@@ -79,10 +74,7 @@ const Item* itemAt(const ProIntfData* data, const std::vector<Item> tk::Intfdata
 ProError ProIntfDataAlloc(ProIntfData** data) {
   TK_ENTER();
   if (!data) return PROTK_BAD_INPUTS;
-  auto* made = new tk::Intfdata;
-  tk::session().ledger().track(made, kIntfdataKind, __func__, tk::Owner::Caller, deleteIntfdata,
-                               sizeof *made);
-  *data = made;
+  *data = tk::newRecord<tk::Intfdata>(kIntfdataKind, __func__, tk::Owner::Caller);
   return PROTK_OK;
 }
 
@@ -153,7 +145,8 @@ ProError ProIntfDataQuiltGet(const ProIntfData* data, int index, ProQuiltdata** 
   TK_ENTER();
   const tk::QuiltCopy* found = itemAt(data, &tk::Intfdata::quilts, index, __func__);
   if (!found || !quilt) return PROTK_BAD_INPUTS;
-  auto* made = new tk::Quiltdata;
+  // Handed out as its base, which starts where the record does.
+  auto* made = tk::newRecord<tk::Quiltdata>(kQuiltdataKind, __func__, tk::Owner::Caller);
   made->id = found->id;
   made->surfaces = static_cast<ProSurfacedata**>(tk::newArray(
       int(found->surfaces.size()), sizeof(ProSurfacedata*), tk::Owner::Host, __func__));
@@ -163,10 +156,7 @@ ProError ProIntfDataQuiltGet(const ProIntfData* data, int index, ProQuiltdata** 
     made->surfaces[i] = tk::newSurfacedata(*surface, interfaceIdOf(*surface), __func__);
     made->held.push_back(made->surfaces[i]);
   }
-  ProQuiltdata* handed = made;
-  tk::session().ledger().track(handed, kQuiltdataKind, __func__, tk::Owner::Caller, deleteQuiltdata,
-                               sizeof *made);
-  *quilt = handed;
+  *quilt = made;
   return PROTK_OK;
 }
 
@@ -174,7 +164,7 @@ ProError ProQuiltdataMemoryFree(ProQuiltdata* quilt) {
   TK_ENTER();
   if (!quilt) return PROTK_BAD_INPUTS;
   const tk::Ledger::Entry* entry = tk::session().ledger().find(quilt);
-  if (!entry || entry->kind != kQuiltdataKind) {
+  if (!entry || !entry->is(kQuiltdataKind)) {
     tk::session().ledger().release(quilt, kQuiltdataKind, __func__);  // reports what it is
     return PROTK_BAD_INPUTS;
   }

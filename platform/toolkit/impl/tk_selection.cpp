@@ -21,8 +21,6 @@ namespace {
 
 const char* const kSelectionKind = "selection";
 
-void deleteSelection(void* selection) { delete static_cast<tk::Selection*>(selection); }
-
 // The pick as a selection of the current model, or null (with a fault) when it names no part or
 // sub-assembly of it.
 ProSelection selectionOf(const std::vector<int>& ids) {
@@ -34,12 +32,10 @@ ProSelection selectionOf(const std::vector<int>& ids) {
                               " ids names no part or assembly of the current model");
     return nullptr;
   }
-  auto* selection = new tk::Selection{};
+  auto* selection = tk::newRecord<tk::Selection>(kSelectionKind, "ProSelect", tk::Owner::Host);
   selection->path.owner = top;
   selection->path.table_num = length;
   if (length > 0) std::memcpy(selection->path.comp_id_table, ids.data(), ids.size() * sizeof(int));
-  tk::session().ledger().track(selection, kSelectionKind, "ProSelect", tk::Owner::Host,
-                               deleteSelection, 0);
   return selection;
 }
 
@@ -75,7 +71,7 @@ ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path
   TK_ENTER();
   if (!path) return PROTK_BAD_INPUTS;
   const tk::Ledger::Entry* entry = tk::session().ledger().find(selection);
-  if (!entry || entry->kind != kSelectionKind) {
+  if (!entry || !entry->is(kSelectionKind)) {
     tk::session().reportFault("ProSelectionAsmcomppathGet of a handle that is no selection");
     return PROTK_BAD_INPUTS;
   }

@@ -3,6 +3,7 @@
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_dialog_store.h"
 #include "platform/toolkit/impl/tk_ledger.h"
+#include "platform/toolkit/impl/tk_model_index.h"
 #include "platform/toolkit/session/session.h"
 
 #ifndef VISTREL_TOOLKIT_TEXT_DIR
@@ -26,7 +27,8 @@ std::optional<T> takeFront(std::deque<T>& queue) {
 Session::Session()
     : calls_(std::make_unique<CallGate>()),
       ledger_(std::make_unique<Ledger>()),
-      dialogs_(std::make_unique<DialogStore>()) {}
+      dialogs_(std::make_unique<DialogStore>()),
+      modelIndex_(std::make_unique<ModelIndex>()) {}
 
 Session::~Session() = default;
 
@@ -34,6 +36,7 @@ void Session::reset() {
   calls_->clear();
   ledger_->clear();
   dialogs_->clear();
+  modelIndex_->clear();
   models_.clear();
   commands_.clear();
   current_ = nullptr;
@@ -57,14 +60,11 @@ ProMdl Session::addModel(Model model) {
   }
   for (Quilt& quilt : held->quilts) quilt.model = held;
   for (Edge& edge : held->edges) edge.model = held;
+  modelIndex_->add(*held);
   return held;
 }
 
-bool Session::holds(const Model* model) const {
-  for (const auto& held : models_)
-    if (held.get() == model) return true;
-  return false;
-}
+bool Session::holds(const Model* model) const { return modelIndex_->holds(model); }
 
 void Session::setCurrentModel(ProMdl model) {
   current_ = model;

@@ -12,8 +12,6 @@ namespace {
 
 const char* const kSimprepDataKind = "simplified representation data";
 
-void deleteData(void* data) { delete static_cast<ProSimprepdata*>(data); }
-
 const tk::Simprep* findSimprep(const tk::Model& model, int id) {
   auto found = std::find_if(model.simpreps.begin(), model.simpreps.end(),
                             [&](const tk::Simprep& simprep) { return simprep.id == id; });
@@ -84,12 +82,10 @@ ProError ProSimprepdataGet(ProSimprep* simprep, ProSimprepdata** data) {
   if (!items) return PROTK_FAILED;
   for (int i = 0; i < count; ++i) items[i] = itemOf(found->items[i]);
 
-  auto* made = new ProSimprepdata{};
+  auto* made = tk::newRecord<ProSimprepdata>(kSimprepDataKind, __func__, tk::Owner::Caller);
   tk::copyText(found->name, made->name, PROTK_NAME_SIZE);
   made->defaultRule = found->defaultRule;
   made->items = items;
-  tk::session().ledger().track(made, kSimprepDataKind, __func__, tk::Owner::Caller, deleteData,
-                               sizeof(ProSimprepdata));
   *data = made;
   return PROTK_OK;
 }
@@ -98,7 +94,7 @@ ProError ProSimprepdataitemVisit(ProSimprepdata* data, ProVisitSimprepitemFilter
                                  ProVisitSimprepitemAction action, void* appData) {
   TK_ENTER();
   const tk::Ledger::Entry* entry = tk::session().ledger().find(data);
-  if (!entry || entry->kind != kSimprepDataKind) {
+  if (!entry || !entry->is(kSimprepDataKind)) {
     tk::session().reportFault(
         "ProSimprepdataitemVisit of a pointer that is no live representation data");
     return PROTK_BAD_INPUTS;
@@ -119,7 +115,7 @@ ProError ProSimprepdataFree(ProSimprepdata** data) {
   if (!data || !*data) return PROTK_BAD_INPUTS;
   // The record is read only once the ledger knows it as live data.
   const tk::Ledger::Entry* entry = tk::session().ledger().find(*data);
-  ProSimprepdataitem* items = entry && entry->kind == kSimprepDataKind ? (*data)->items : nullptr;
+  ProSimprepdataitem* items = entry && entry->is(kSimprepDataKind) ? (*data)->items : nullptr;
   if (!tk::session().ledger().release(*data, kSimprepDataKind, __func__)) return PROTK_BAD_INPUTS;
   tk::session().ledger().releaseHost(items);
   *data = nullptr;

@@ -5,19 +5,13 @@
 #include "platform/toolkit/impl/tk_call_gate.h"
 #include "platform/toolkit/impl/tk_geometry.h"
 #include "platform/toolkit/impl/tk_handles.h"
+#include "platform/toolkit/impl/tk_model_index.h"
 #include "platform/toolkit/impl/tk_visit.h"
 #include "platform/toolkit/pro_solids.h"
 
 namespace tk {
 
 namespace {
-
-template <class Item>
-const Item* findById(const std::vector<Item>& items, int id) {
-  auto found =
-      std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
-  return found == items.end() ? nullptr : &*found;
-}
 
 // The handle must point at an element of its model's container; the model pointer is read only
 // to find that container.
@@ -36,10 +30,19 @@ bool knownElement(const Item* item, const std::vector<Item> Model::*container, c
 
 }  // namespace
 
-const Surface* findSurface(const Model& model, int id) { return findById(model.surfaces, id); }
-const Quilt* findQuilt(const Model& model, int id) { return findById(model.quilts, id); }
-const Feature* findFeature(const Model& model, int id) { return findById(model.features, id); }
-const Layer* findLayer(const Model& model, int id) { return findById(model.layers, id); }
+const Surface* findSurface(const Model& model, int id) {
+  return session().modelIndex().surface(model, id);
+}
+const Quilt* findQuilt(const Model& model, int id) {
+  return session().modelIndex().quilt(model, id);
+}
+const Edge* findEdge(const Model& model, int id) { return session().modelIndex().edge(model, id); }
+const Feature* findFeature(const Model& model, int id) {
+  return session().modelIndex().feature(model, id);
+}
+const Layer* findLayer(const Model& model, int id) {
+  return session().modelIndex().layer(model, id);
+}
 
 bool inAnyQuilt(const Model& model, int surfaceId) {
   for (const Quilt& quilt : model.quilts)

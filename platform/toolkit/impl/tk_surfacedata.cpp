@@ -35,9 +35,6 @@ namespace {
 const char* const kSurfacedataKind = "surface data";
 const char* const kGeomitemdataKind = "geometry item data";
 
-void deleteSurfacedata(void* record) { delete static_cast<tk::Surfacedata*>(record); }
-void deleteGeomitemdata(void* record) { delete static_cast<ProGeomitemdata*>(record); }
-
 const tk::Surfacedata* live(const ProSurfacedata* record, const char* function) {
   return tk::session().ledger().isLive(record, kSurfacedataKind, function) ? record : nullptr;
 }
@@ -47,7 +44,7 @@ template <class Element, class Source, class Copy>
 Element* hostArray(tk::Surfacedata& record, const std::vector<Source>& values, Copy copy,
                    const char* origin) {
   auto* made = static_cast<Element*>(
-      tk::newArray(int(values.size()), sizeof(Element), tk::Owner::Host, origin));
+      tk::newArrayToFill(int(values.size()), sizeof(Element), tk::Owner::Host, origin));
   record.arrays.push_back(made);
   for (size_t i = 0; i < values.size(); ++i) copy(made[i], values[i]);
   return made;
@@ -71,7 +68,7 @@ void rangeOf(const std::vector<double>& knots, int degree, double& low, double& 
 namespace tk {
 
 ProSurfacedata* newSurfacedata(const Surface& surface, int id, const char* origin) {
-  auto* made = new Surfacedata;
+  auto* made = newRecord<Surfacedata>(kSurfacedataKind, origin, Owner::Host);
   made->id = id;
   const BsplineSurface& shape = surface.shape;
   if (!shape.uKnots.empty() || !shape.vKnots.empty()) {
@@ -101,8 +98,6 @@ ProSurfacedata* newSurfacedata(const Surface& surface, int id, const char* origi
     for (size_t k = 0; k < contour.edgeIds.size(); ++k) ids[k] = contour.edgeIds[k];
     made->contours[i] = ProContourdata{contour.traversal, ids};
   }
-  session().ledger().track(made, kSurfacedataKind, origin, Owner::Host, deleteSurfacedata,
-                           sizeof *made);
   return made;
 }
 
@@ -165,11 +160,9 @@ ProError ProBsplinesrfdataGet(const ProSurfaceshapedata* shape, int degree[2], d
 ProError ProSurfaceDataGet(ProSurface surface, ProGeomitemdata** data) {
   TK_ENTER();
   if (!data || !tk::knownSurface(surface, __func__)) return PROTK_BAD_INPUTS;
-  auto* made =
-      new ProGeomitemdata{PROTK_ITEM_SURFACE, tk::newSurfacedata(*surface, surface->id, __func__)};
-  tk::session().ledger().track(made, kGeomitemdataKind, __func__, tk::Owner::Caller,
-                               deleteGeomitemdata, sizeof *made);
-  *data = made;
+  ProSurfacedata* surfaceData = tk::newSurfacedata(*surface, surface->id, __func__);
+  *data = tk::newRecord<ProGeomitemdata>(kGeomitemdataKind, __func__, tk::Owner::Caller,
+                                         PROTK_ITEM_SURFACE, surfaceData);
   return PROTK_OK;
 }
 
@@ -178,7 +171,7 @@ ProError ProGeomitemdataFree(ProGeomitemdata** data) {
   if (!data || !*data) return PROTK_BAD_INPUTS;
   ProGeomitemdata* record = *data;
   const tk::Ledger::Entry* entry = tk::session().ledger().find(record);
-  if (entry && entry->kind == kGeomitemdataKind) tk::dropSurfacedata(record->surfaceData);
+  if (entry && entry->is(kGeomitemdataKind)) tk::dropSurfacedata(record->surfaceData);
   if (!tk::session().ledger().release(record, kGeomitemdataKind, __func__)) return PROTK_BAD_INPUTS;
   *data = nullptr;
   return PROTK_OK;

@@ -16,8 +16,11 @@ struct TessellationInput {
   bool withParams = false;
 };
 
+// Refers to the surface's own mesh, or holds the host's grid over its shape; the getters copy
+// from it once, into the arrays they hand out.
 struct Tessellation {
-  Mesh mesh;
+  const Surface* surface = nullptr;
+  std::optional<Mesh> grid;  // none: the surface's mesh
   bool withVertices = true;
   bool withNormals = true;
   bool withParams = true;
@@ -31,23 +34,30 @@ namespace {
 const char* const kInputKind = "tessellation input";
 const char* const kTessellationKind = "tessellation";
 
-void deleteInput(void* input) { delete static_cast<tk::TessellationInput*>(input); }
-void deleteTessellation(void* t) { delete static_cast<tk::Tessellation*>(t); }
-
 // The live record behind a handle, or null with a fault reported.
 template <class Record>
 Record* live(Record* record, const char* kind, const char* function) {
   return tk::session().ledger().isLive(record, kind, function) ? record : nullptr;
 }
 
-// A toolkit array holding the elements, or null when the tessellation lacks the array.
+// The tessellation's grid, or the surface's mesh as it stands now; null when the surface has
+// been given none since.
+const tk::Mesh* meshOf(const tk::Tessellation& tessellation) {
+  if (tessellation.grid) return &*tessellation.grid;
+  const std::optional<tk::Mesh>& own = tessellation.surface->mesh;
+  return own ? &*own : nullptr;
+}
+
+// A toolkit array holding the elements, or none when the tessellation lacks the array.
 template <class Element, class Source>
-ProError handOut(const std::vector<Source>& elements, bool present, Element** array,
-                 const char* function) {
-  if (!present) return PROTK_NOT_FOUND;
+ProError handOut(const tk::Tessellation& tessellation, std::vector<Source> tk::Mesh::*part,
+                 bool present, Element** array, const char* function) {
+  const tk::Mesh* mesh = meshOf(tessellation);
+  if (!present || !mesh) return PROTK_NOT_FOUND;
+  const std::vector<Source>& elements = mesh->*part;
   constexpr int width = sizeof(Element) / sizeof(typename Source::value_type);
-  auto* made = static_cast<Element*>(tk::newArray(static_cast<int>(elements.size()),
-                                                  sizeof(Element), tk::Owner::Caller, function));
+  auto* made = static_cast<Element*>(tk::newArrayToFill(
+      static_cast<int>(elements.size()), sizeof(Element), tk::Owner::Caller, function));
   if (!made) return PROTK_FAILED;
   for (size_t i = 0; i < elements.size(); ++i)
     for (int k = 0; k < width; ++k) made[i][k] = elements[i][k];
@@ -60,10 +70,7 @@ ProError handOut(const std::vector<Source>& elements, bool present, Element** ar
 ProError ProSurfacetessellationinputAlloc(ProSurfaceTessellationInput* input) {
   TK_ENTER();
   if (!input) return PROTK_BAD_INPUTS;
-  auto* made = new tk::TessellationInput;
-  tk::session().ledger().track(made, kInputKind, __func__, tk::Owner::Caller, deleteInput,
-                               sizeof *made);
-  *input = made;
+  *input = tk::newRecord<tk::TessellationInput>(kInputKind, __func__, tk::Owner::Caller);
   return PROTK_OK;
 }
 
@@ -103,15 +110,15 @@ ProError ProSurfaceTessellationGet(ProSurface surface, ProSurfaceTessellationInp
     *tessellation = nullptr;
     return PROTK_OK;
   }
-  std::optional<tk::Mesh> mesh =
-      surface->mesh ? surface->mesh : tk::gridTessellation(surface->shape, h);
-  if (!mesh) return behaviour.failStatus;
-  auto* made =
-      new tk::Tessellation{std::move(*mesh), behaviour.withVertices, behaviour.withNormals,
-                           behaviour.withParams && input->withParams, behaviour.withFacets};
-  tk::session().ledger().track(made, kTessellationKind, __func__, tk::Owner::Caller,
-                               deleteTessellation, sizeof *made);
-  *tessellation = made;
+  std::optional<tk::Mesh> grid;
+  if (!surface->mesh) {
+    grid = tk::gridTessellation(surface->shape, h);
+    if (!grid) return behaviour.failStatus;
+  }
+  *tessellation = tk::newRecord<tk::Tessellation>(
+      kTessellationKind, __func__, tk::Owner::Caller, surface, std::move(grid),
+      behaviour.withVertices, behaviour.withNormals, behaviour.withParams && input->withParams,
+      behaviour.withFacets);
   return PROTK_OK;
 }
 
@@ -126,23 +133,24 @@ ProError ProTessellationFree(ProTessellation tessellation) {
 ProError ProTessellationVerticesGet(ProTessellation tessellation, ProVector** vertices) {
   TK_ENTER();
   if (!vertices || !live(tessellation, kTessellationKind, __func__)) return PROTK_BAD_INPUTS;
-  return handOut(tessellation->mesh.vertices, tessellation->withVertices, vertices, __func__);
+  return handOut(*tessellation, &tk::Mesh::vertices, tessellation->withVertices, vertices,
+                 __func__);
 }
 
 ProError ProTessellationNormalsGet(ProTessellation tessellation, ProVector** normals) {
   TK_ENTER();
   if (!normals || !live(tessellation, kTessellationKind, __func__)) return PROTK_BAD_INPUTS;
-  return handOut(tessellation->mesh.normals, tessellation->withNormals, normals, __func__);
+  return handOut(*tessellation, &tk::Mesh::normals, tessellation->withNormals, normals, __func__);
 }
 
 ProError ProTessellationParamsGet(ProTessellation tessellation, ProUvParam** params) {
   TK_ENTER();
   if (!params || !live(tessellation, kTessellationKind, __func__)) return PROTK_BAD_INPUTS;
-  return handOut(tessellation->mesh.params, tessellation->withParams, params, __func__);
+  return handOut(*tessellation, &tk::Mesh::params, tessellation->withParams, params, __func__);
 }
 
 ProError ProTessellationFacetsGet(ProTessellation tessellation, ProTriangle** facets) {
   TK_ENTER();
   if (!facets || !live(tessellation, kTessellationKind, __func__)) return PROTK_BAD_INPUTS;
-  return handOut(tessellation->mesh.facets, tessellation->withFacets, facets, __func__);
+  return handOut(*tessellation, &tk::Mesh::facets, tessellation->withFacets, facets, __func__);
 }

@@ -20,6 +20,7 @@ namespace tk {
 class CallGate;
 class Ledger;
 class DialogStore;
+class ModelIndex;
 
 // The user's answer to the next file box.
 struct FileBoxAnswer {
@@ -146,6 +147,7 @@ class Session {
   CallGate& calls() { return *calls_; }
   Ledger& ledger() { return *ledger_; }
   DialogStore& dialogs() { return *dialogs_; }
+  const ModelIndex& modelIndex() const { return *modelIndex_; }
 
  private:
   Command* commandNamed(const std::string& name) const;
@@ -153,6 +155,7 @@ class Session {
   std::unique_ptr<CallGate> calls_;
   std::unique_ptr<Ledger> ledger_;
   std::unique_ptr<DialogStore> dialogs_;
+  std::unique_ptr<ModelIndex> modelIndex_;
   std::vector<std::unique_ptr<Model>> models_;
   std::vector<std::unique_ptr<Command>> commands_;
   ProMdl current_ = nullptr;

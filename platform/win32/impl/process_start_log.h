@@ -1,7 +1,8 @@
 #pragma once
 // For tests: the applications that CreateProcessW was asked to start, in order, with the process
-// ids they got, while a log exists (one at a time).
+// ids they got and, once a process has ended, how it ended, while a log exists (one at a time).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@
 namespace vistrel_win32 {
 
 struct ProcessStart {
-  std::wstring application;  // as the caller gave it
-  DWORD processId;           // 0 when the call failed
+  std::wstring application;       // as the caller gave it
+  DWORD processId;                // 0 when the call failed
+  std::optional<int> exitStatus;  // waitpid's status, once the process has ended
 };
 
 class ProcessStartLog {

@@ -4,6 +4,7 @@
 // Windows keeps no trace of a process that has ended once its handles are closed. Here a parent
 // must collect every child that ends, so each new process gets a thread of its own that waits
 // for it: whether or not the caller ever looks at the process, none is left behind as a zombie.
+// The status it collects goes to the start log, where a test can judge how the process ended.
 
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -38,12 +40,30 @@ HANDLE newHandle() {
   return handle;
 }
 
+std::mutex logMutex;
+std::vector<vistrel_win32::ProcessStart>* startLog = nullptr;
+
+void record(LPCWSTR application, DWORD processId) {
+  std::lock_guard<std::mutex> lock(logMutex);
+  if (startLog) startLog->push_back({application ? application : L"", processId, std::nullopt});
+}
+
+void recordEnd(pid_t pid, int status) {
+  std::lock_guard<std::mutex> lock(logMutex);
+  if (!startLog) return;
+  for (vistrel_win32::ProcessStart& start : *startLog) {
+    if (start.processId == static_cast<DWORD>(pid) && !start.exitStatus) start.exitStatus = status;
+  }
+}
+
 void reapWhenItEnds(pid_t pid) {
   try {
     std::thread([pid] {
       int status;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      int waited;
+      while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
       }
+      if (waited == pid) recordEnd(pid, status);
     }).detach();
   } catch (const std::system_error&) {
     // No thread to spare: the process is collected by whoever inherits it when this one ends.
@@ -72,21 +92,17 @@ int spawn(const std::string& path, bool inheritHandles, pid_t& pid) {
   return error;
 }
 
-std::mutex logMutex;
-std::vector<vistrel_win32::ProcessStart>* startLog = nullptr;
-
-void record(LPCWSTR application, DWORD processId) {
-  std::lock_guard<std::mutex> lock(logMutex);
-  if (startLog) startLog->push_back({application ? application : L"", processId});
-}
-
-// Starts the process; its id, or 0 when it could not be started.
+// Starts the process and records the start before anything can record its end; its id, or 0
+// when it could not be started.
 DWORD startProcess(LPCWSTR application, BOOL inheritHandles) {
   std::string path;
-  if (!*application || !vistrel_win32::toLocalPath(application, path)) return 0;
-  pid_t pid;
-  if (spawn(path, inheritHandles != FALSE, pid) != 0) return 0;
-  reapWhenItEnds(pid);
+  pid_t pid = 0;
+  if (!*application || !vistrel_win32::toLocalPath(application, path) ||
+      spawn(path, inheritHandles != FALSE, pid) != 0) {
+    pid = 0;
+  }
+  record(application, static_cast<DWORD>(pid));
+  if (pid != 0) reapWhenItEnds(pid);
   return static_cast<DWORD>(pid);
 }
 
@@ -120,8 +136,12 @@ extern "C" BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
                                LPPROCESS_INFORMATION lpProcessInformation) {
   const bool accepted = lpApplicationName && !lpCommandLine && !lpEnvironment &&
                         !lpCurrentDirectory && lpStartupInfo && lpProcessInformation;
-  const DWORD pid = accepted ? startProcess(lpApplicationName, bInheritHandles) : 0;
-  record(lpApplicationName, pid);
+  DWORD pid = 0;
+  if (accepted) {
+    pid = startProcess(lpApplicationName, bInheritHandles);
+  } else {
+    record(lpApplicationName, 0);
+  }
   if (pid == 0) return FALSE;
 
   lpProcessInformation->hProcess = newHandle();

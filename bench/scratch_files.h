@@ -1,0 +1,9 @@
+// The files the benchmarks write: in $TMPDIR (else /tmp), named after the program's process, so
+// that runs side by side do not meet.
+#pragma once
+
+#include <string>
+
+std::string scratchPath(const std::string& name);
+// The whole content of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);
