@@ -282,7 +282,6 @@ bool connectToStartedRenderer(orvScene_api& api, orvLive_instances* instances, i
 
 bool connectSyncoraSession(bool reuse, int minMajor, int& lastPort, orvScene_target& target,
                            unsigned id) {
-  target.api = nullptr;
   target.api = live_scene_api();
   if (!target.api) return false;
   orvScene_api& api = *target.api;
