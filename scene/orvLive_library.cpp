@@ -8,8 +8,8 @@ orvLive_library* live_library = nullptr;
 
 namespace {
 
-// Every key is read in the 32-bit view: KEY_READ | KEY_WOW64_32KEY.
-constexpr REGSAM liveKeyAccess = 0x20219;
+// Every key is read in the 32-bit view.
+constexpr REGSAM liveKeyAccess = KEY_READ | KEY_WOW64_32KEY;
 
 // The text of a string value read into a buffer of the given characters: up to its first null
 // and never beyond the bytes that the query returned. False when the query fails, a value too
