@@ -33,20 +33,19 @@ const SurfaceProps* readModelAppearance(ProMdl model, SurfaceProps& record) {
 
 MaterialKey readSurfaceMaterial(ProMdl owner, int surfaceId, const SurfaceProps* modelAppearance) {
   MaterialKey key;
+  key.baseName = "color";
   SurfaceProps rec{};
   if (prodb_get_surface_props(owner, PROTK_ITEM_SURFACE, surfaceId, 0, &rec) != kFilled) {
     if (modelAppearance) {
       rec = *modelAppearance;
     } else if (prodb_get_surface_props(nullptr, PROTK_ITEM_SURFACE, 0, 0, &rec) != kFilled) {
       key.red = key.green = key.blue = 0.5;
-      key.baseName = "color";
       return key;
     }
   }
   key.red = rec.colorFactor * rec.red;
   key.green = rec.colorFactor * rec.green;
   key.blue = rec.colorFactor * rec.blue;
-  key.baseName = "color";
   return key;
 }
 
