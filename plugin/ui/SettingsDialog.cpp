@@ -33,7 +33,7 @@ constexpr int kSliderLength = 25;
 constexpr int kSliderMaximum = 10000;
 // The slider stands at the quality times this.
 constexpr double kSliderScale = 10000.0;
-constexpr float kSliderScaleFloat = 10000.0f;
+constexpr float kSliderScaleFloat = static_cast<float>(kSliderScale);
 constexpr int kHorizontal = 0;
 constexpr int kButtonLayoutCells = 2;
 // The mechanism help is its two texts one after the other in a buffer of this many characters.
