@@ -141,18 +141,18 @@ tk::Mesh meshOf(const JsonField& field) {
   tk::Mesh mesh;
   mesh.vertices = field.at("vertices").tuples<double, 3>();
   const size_t vertices = mesh.vertices.size();
-  auto perVertex = [&](const char* key, size_t count) {
+  auto perVertex = [&](const JsonField& list, size_t count) {
     if (count != vertices)
-      field.at(key).fail("holds " + std::to_string(count) + " entries for " +
-                         std::to_string(vertices) + " vertices");
+      list.fail("holds " + std::to_string(count) + " entries for " + std::to_string(vertices) +
+                " vertices");
   };
-  if (field.find("normals")) {
-    mesh.normals = field.at("normals").tuples<double, 3>();
-    perVertex("normals", mesh.normals.size());
+  if (std::optional<JsonField> normals = field.find("normals")) {
+    mesh.normals = normals->tuples<double, 3>();
+    perVertex(*normals, mesh.normals.size());
   }
-  if (field.find("params")) {
-    mesh.params = field.at("params").tuples<double, 2>();
-    perVertex("params", mesh.params.size());
+  if (std::optional<JsonField> params = field.find("params")) {
+    mesh.params = params->tuples<double, 2>();
+    perVertex(*params, mesh.params.size());
   }
   const JsonField triangles = field.at("triangles");
   mesh.facets = triangles.tuples<int, 3>();
@@ -278,6 +278,7 @@ class ModelReader {
       feature.id = item.at("id").integer();
       features_.add(item, feature.id);
       std::optional<JsonField> component = item.find("component");
+      std::optional<JsonField> placement = item.find("placement");
       feature.type = item.hostNumberOr("type", kFeatureTypes, component ? PROTK_FEAT_COMPONENT : 0);
       feature.status = item.hostNumberOr("status", kFeatureStatuses, PROTK_FEAT_ACTIVE);
       feature.hidden = item.flagOr("hidden", false);
@@ -288,9 +289,8 @@ class ModelReader {
         if (!component->isNull())
           read_.components.push_back(
               {read_.model.features.size(), component->text(), component->path()});
-        if (std::optional<JsonField> placement = item.find("placement"))
-          feature.placement = matrixOf(*placement);
-      } else if (std::optional<JsonField> placement = item.find("placement")) {
+        if (placement) feature.placement = matrixOf(*placement);
+      } else if (placement) {
         placement->fail("only a component feature has a placement");
       }
       read_.model.features.push_back(feature);

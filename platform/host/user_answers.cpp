@@ -165,8 +165,6 @@ std::vector<int> componentPath(ProMdl top, const std::string& path) {
   std::vector<int> ids;
   const tk::Model* level = top;
   for (const std::string& part : split(path, '/')) {
-    if (!level)
-      refuse("--select " + path + ": the component before " + quoted(part) + " has no model");
     std::optional<int> id = integerOf(part);
     if (!id) {
       std::vector<int> named;
@@ -179,11 +177,12 @@ std::vector<int> componentPath(ProMdl top, const std::string& path) {
                quoted(tk::encodeUtf8(level->name)) + " (give the component's id)");
       if (!named.empty()) id = named[0];
     }
-    if (!id || !placedBy(*level, *id))
+    const tk::Model* placed = id ? placedBy(*level, *id) : nullptr;
+    if (!placed)
       refuse("--select " + path + ": " + quoted(part) + " names no component of " +
              quoted(tk::encodeUtf8(level->name)));
     ids.push_back(*id);
-    level = placedBy(*level, *id);
+    level = placed;
   }
   if (ids.size() > size_t(PROTK_PATH_IDS))
     refuse("--select " + path + ": longer than " + std::to_string(PROTK_PATH_IDS) + " components");

@@ -39,10 +39,6 @@ void deleteStrings(void* array) {
   for (size_t i = 0; i < stringCountOf(array); ++i) delete[] slots[i];
 }
 
-}  // namespace
-
-namespace {
-
 void* arrayBlock(int count, int elementSize, Owner owner, const char* origin, bool zeroed) {
   if (count < 0 || elementSize <= 0) return nullptr;
   size_t bytes = size_t(count) * size_t(elementSize);

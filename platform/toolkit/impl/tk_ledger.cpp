@@ -66,18 +66,13 @@ bool Ledger::release(void* block, const char* kind, const char* freeingFunction)
                           entry.origin + ", which the host owns");
     return false;
   }
-  const Entry held = entry;
-  live_.erase(found);
-  drop(block, held);
+  drop(found);
   return true;
 }
 
 void Ledger::releaseHost(void* block) {
   auto found = live_.find(block);
-  if (found == live_.end()) return;
-  const Entry held = found->second;
-  live_.erase(found);
-  drop(block, held);
+  if (found != live_.end()) drop(found);
 }
 
 void Ledger::adopt(const void* block) {
@@ -85,7 +80,10 @@ void Ledger::adopt(const void* block) {
   if (found != live_.end()) found->second.owner = Owner::Host;
 }
 
-void Ledger::drop(void* block, const Entry& entry) {
+void Ledger::drop(Blocks::iterator found) {
+  void* block = const_cast<void*>(found->first);
+  const Entry entry = found->second;
+  live_.erase(found);
   if (entry.destroy) entry.destroy(block);
   memory_.release(static_cast<char*>(block) - entry.header, memoryBytes(entry.header, entry.bytes));
 }

@@ -59,11 +59,14 @@ class Ledger {
   void clear();
 
  private:
-  void drop(void* block, const Entry& entry);
+  using Blocks = std::unordered_map<const void*, Entry>;
+
+  // Takes the block out of the ledger, ends what it holds and gives its memory back.
+  void drop(Blocks::iterator found);
   // What a pointer that is no live block is, for a fault report.
   std::string describeDead(const void* block) const;
 
-  std::unordered_map<const void*, Entry> live_;
+  Blocks live_;
   BlockMemory memory_;
 };
 
