@@ -13,6 +13,7 @@
 #include "plugin/core/PluginEntry.h"
 #include "plugin/ui/ExportFinishedDialog.h"
 #include "plugin/ui/SettingsDialog.h"
+#include "tests/support/message_keys.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace {
@@ -20,23 +21,9 @@ namespace {
 using tk::ComponentKind;
 using tk::DialogStep;
 
-const char* const kKeys[] = {
-    "vistrelSettings",
-    "vistrelSettingsHelp",
-    "vistrelRender",
-    "vistrelRenderHelp",
-    "vistrelExport",
-    "vistrelExportHelp",
-    "vistrelUpdate",
-    "vistrelUpdateHelp",
-    "vistrelOK",
-    "vistrelExportFinishedLabel",
-    "vistrelExportFailedLabel",
-};
-
 class Commands : public DialogTest {
  protected:
-  Commands() : DialogTest({std::begin(kKeys), std::end(kKeys)}) {}
+  Commands() : DialogTest(kCommandKeys) {}
 
   void SetUp() override {
     DialogTest::SetUp();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/ui/AnimationDialog.h"
+#include "tests/support/message_keys.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace {
@@ -22,9 +23,6 @@ const char* const kBrowse = "Vistrel_Animation_Browse";
 const char* const kExport = "Vistrel_Animation_Export";
 const char* const kCancel = "Vistrel_Animation_Cancel";
 
-const char* const kKeys[] = {"vistrelAnimationLabel", "vistrelBrowse", "vistrelOk", "vistrelCancel",
-                             "vistrelAnimationExportHelp"};
-
 // One component moves between two frames, so reading the file gives one track of two frames.
 const char kFrameFile[] =
     "parts: 1\nframes: 2\n"
@@ -33,7 +31,7 @@ const char kFrameFile[] =
 
 class AnimationDialog : public DialogTest {
  protected:
-  AnimationDialog() : DialogTest({std::begin(kKeys), std::end(kKeys)}) {}
+  AnimationDialog() : DialogTest(kAnimationDialogKeys) {}
 
   bool show(tk::DialogScript script) {
     tk::session().scriptDialog(kDialog, std::move(script));
