@@ -1,3 +1,5 @@
+#include "tests/support/plugin_state.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/toolkit/session/session.h"
@@ -86,14 +88,12 @@ TEST_F(PluginStateTest, OneStatePerProcessUntilItIsDeleted) {
   // The next state reads the settings file again; deleting one saves nothing.
   first->setUpAxis(4);
   writeSettingsFile("<s><upAxis>2</upAxis></s>");
-  delete PluginState::instancePointer;
-  PluginState::instancePointer = nullptr;
+  deletePluginState();
   EXPECT_EQ(readSettingsFile(), "<s><upAxis>2</upAxis></s>");
 
   PluginState* second = PluginState::instance();
   EXPECT_EQ(second->settings.upAxis, 2);
-  delete PluginState::instancePointer;
-  PluginState::instancePointer = nullptr;
+  deletePluginState();
 }
 
 TEST_F(PluginStateTest, TheManualSelectionStaysTheHosts) {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "plugin/core/PluginState.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/temporary_directory.h"
 
 class SettingsFileFixture : public testing::Test {
@@ -19,12 +19,7 @@ class SettingsFileFixture : public testing::Test {
   static void writeSettingsFile(const std::string& text) {
     std::ofstream("vistrel_plugin_settings.xml", std::ios::binary | std::ios::trunc) << text;
   }
-  static std::string readSettingsFile() {
-    std::ifstream in("vistrel_plugin_settings.xml", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string readSettingsFile() { return fileText("vistrel_plugin_settings.xml"); }
   static bool settingsFileExists() { return std::ifstream("vistrel_plugin_settings.xml").good(); }
 
   // The names in the working directory.

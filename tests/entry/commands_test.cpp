@@ -13,6 +13,7 @@
 #include "plugin/core/PluginEntry.h"
 #include "plugin/ui/ExportFinishedDialog.h"
 #include "plugin/ui/SettingsDialog.h"
+#include "tests/support/message_keys.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace {
@@ -20,23 +21,9 @@ namespace {
 using tk::ComponentKind;
 using tk::DialogStep;
 
-const char* const kKeys[] = {
-    "vistrelSettings",
-    "vistrelSettingsHelp",
-    "vistrelRender",
-    "vistrelRenderHelp",
-    "vistrelExport",
-    "vistrelExportHelp",
-    "vistrelUpdate",
-    "vistrelUpdateHelp",
-    "vistrelOK",
-    "vistrelExportFinishedLabel",
-    "vistrelExportFailedLabel",
-};
-
 class Commands : public DialogTest {
  protected:
-  Commands() : DialogTest({std::begin(kKeys), std::end(kKeys)}) {}
+  Commands() : DialogTest(kCommandKeys) {}
 
   void SetUp() override {
     DialogTest::SetUp();
@@ -152,25 +139,9 @@ TEST_F(Commands, StopDeletesTheStateOnceAndSavesNothing) {
 // ---- The Export command -------------------------------------------------------------------------
 
 TEST_F(Commands, TheFileBoxStartsFromTheLastSceneFile) {
-  const std::wstring folder300(300, L'f');
-  const std::wstring name50(50, L'n');
-  struct Case {
-    std::wstring exportPath;
-    std::wstring folder;
-    std::wstring name;
-  } cases[] = {
-      {L"C:\\scenes\\car.vrz", L"C:\\scenes", L"car.vrz"},
-      {L"car.vrz", L"car.vrz", L""},
-      {L"C:\\scenes\\", L"C:\\scenes", L""},
-      {L"", L"", L""},
-      // Too long for the box's buffers of 260 and 40: each part starts the box cut to fit.
-      {folder300 + L"\\car.vrz", folder300.substr(0, 259), L"car.vrz"},
-      {L"C:\\scenes\\" + name50, L"C:\\scenes", name50.substr(0, 39)},
-      {folder300, folder300.substr(0, 259), L""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.exportPath.begin(), c.exportPath.end()));
-    state->settings.exportPath = c.exportPath;
+  for (const FileBoxStartCase& c : fileBoxStartCases(L"C:\\scenes", L"car.vrz")) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    state->settings.exportPath = c.path;
     const tk::CommandRun run = exportWith(tk::FileBoxAnswer::cancel());
     EXPECT_TRUE(run.ran);
     EXPECT_EQ(0, run.result);

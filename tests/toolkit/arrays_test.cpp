@@ -47,9 +47,7 @@ TEST_F(ArraysTest, BadAllocationsAreRefusedWithoutAnArray) {
 TEST_F(ArraysTest, UnfreedBlocksAreListedWithTheirOrigin) {
   void* array = nullptr;
   ProArrayAlloc(2, 8, 1, &array);
-  std::vector<std::string> leaks = tk::session().outstanding();
-  ASSERT_EQ(leaks.size(), 1u);
-  EXPECT_NE(leaks[0].find("toolkit array from ProArrayAlloc"), std::string::npos) << leaks[0];
+  expectReports(tk::session().outstanding(), {"toolkit array from ProArrayAlloc"});
   ProArrayFree(&array);
 }
 
@@ -71,11 +69,8 @@ TEST_F(ArraysTest, MisusedFreesAreReportedAndLeaveMemoryAlone) {
   EXPECT_NE(ProWstringFree(static_cast<wchar_t*>(other)), PROTK_OK);  // wrong function
   EXPECT_EQ(ProArrayFree(&other), PROTK_OK);
 
-  std::vector<std::string> faults = tk::session().takeFaults();
-  ASSERT_EQ(faults.size(), 4u);
-  EXPECT_NE(faults[0].find("freed before"), std::string::npos) << faults[0];
-  EXPECT_NE(faults[1].find("unknown pointer"), std::string::npos) << faults[1];
-  EXPECT_NE(faults[3].find("not a wide string"), std::string::npos) << faults[3];
+  expectReports(tk::session().takeFaults(),
+                {"freed before", "unknown pointer", "no live toolkit array", "not a wide string"});
 }
 
 TEST_F(ArraysTest, ASecondFreeIsToldApartFromTheFreeOfALaterBlock) {
@@ -105,11 +100,8 @@ TEST_F(ArraysTest, ASecondFreeIsToldApartFromTheFreeOfALaterBlock) {
     EXPECT_EQ(count, 4);
     EXPECT_EQ(ProArrayFree(&later), PROTK_OK);
     EXPECT_EQ(ProCurvedataMemoryFree(curve), PROTK_OK);
-    std::vector<std::string> faults = tk::session().takeFaults();
-    ASSERT_EQ(faults.size(), 3u);
-    EXPECT_NE(faults[0].find("freed before"), std::string::npos) << faults[0];
-    EXPECT_NE(faults[1].find("no live curve data"), std::string::npos) << faults[1];
-    EXPECT_NE(faults[2].find("unknown pointer"), std::string::npos) << faults[2];
+    expectReports(tk::session().takeFaults(),
+                  {"freed before", "no live curve data", "unknown pointer"});
   }
 }
 

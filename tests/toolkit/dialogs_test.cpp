@@ -226,10 +226,7 @@ TEST_F(DialogsTest, SelectedNamesAreFreedOnceWithTheirOwnFunction) {
   ASSERT_EQ(ProUIRadiogroupSelectednamesGet("Test", "axis", &count, &none), PROTK_OK);
   EXPECT_EQ(count, 0);
   ASSERT_NE(none, nullptr);
-  std::vector<std::string> leaks = tk::session().outstanding();
-  ASSERT_EQ(leaks.size(), 1u);
-  EXPECT_NE(leaks[0].find("string array from ProUIRadiogroupSelectednamesGet"), std::string::npos)
-      << leaks[0];
+  expectReports(tk::session().outstanding(), {"string array from ProUIRadiogroupSelectednamesGet"});
   EXPECT_EQ(ProStringarrayFree(none, 0), PROTK_OK);
 
   const char* chosen[] = {"yaxis"};
@@ -246,12 +243,8 @@ TEST_F(DialogsTest, SelectedNamesAreFreedOnceWithTheirOwnFunction) {
   EXPECT_NE(ProStringarrayFree(names, count), PROTK_OK);
   EXPECT_EQ(ProArrayFree(&toolkitArray), PROTK_OK);
 
-  std::vector<std::string> faults = tk::session().takeFaults();
-  ASSERT_EQ(faults.size(), 4u);
-  EXPECT_NE(faults[0].find("not a toolkit array"), std::string::npos) << faults[0];
-  EXPECT_NE(faults[1].find("not a wide string"), std::string::npos) << faults[1];
-  EXPECT_NE(faults[2].find("not a string array"), std::string::npos) << faults[2];
-  EXPECT_NE(faults[3].find("freed before"), std::string::npos) << faults[3];
+  expectReports(tk::session().takeFaults(),
+                {"not a toolkit array", "not a wide string", "not a string array", "freed before"});
   ProUIDialogDestroy("Test");
 }
 

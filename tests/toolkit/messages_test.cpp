@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/toolkit/impl/tk_message_file.h"
 #include "tests/support/environment.h"
+#include "tests/support/message_keys.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
@@ -96,46 +100,15 @@ TEST_F(MessageLookupTest, TextDirectoryComesFromTheSessionThenTheEnvironment) {
   unsetEnvironment("VISTREL_TEXT_DIR");
 }
 
-// Every key the plug-in asks for.
-const char* const kPluginKeys[] = {
-    "vistrelSettings",
-    "vistrelSettingsHelp",
-    "vistrelRender",
-    "vistrelRenderHelp",
-    "vistrelExport",
-    "vistrelExportHelp",
-    "vistrelUpdate",
-    "vistrelUpdateHelp",
-    "vistrelOK",
-    "vistrelOk",
-    "vistrelCancel",
-    "vistrelBrowse",
-    "vistrelAnimationLabel",
-    "vistrelAnimationExportHelp",
-    "vistrelExportFinishedLabel",
-    "vistrelExportFailedLabel",
-    "vistrelSettingsLabelTess",
-    "vistrelSettingsTessHelp",
-    "vistrelSettingsLabelMaterials",
-    "vistrelSettingsSeparateMaterialsLabel",
-    "vistrelSettingsSeparateMaterialsHelp",
-    "vistrelSettingsNURBSLabel",
-    "vistrelSettingsNURBSHelp",
-    "vistrelSettingsAxisLabel",
-    "vistrelSettingsAxisHelp",
-    "vistrelSettingsSelectionLabel",
-    "vistrelSettingsSelectionHelp",
-    "vistrelSettingsAutomatic",
-    "vistrelSettingsManual",
-    "vistrelPromptForMechanismLabel",
-    "vistrelPromptForMechanismCheck",
-    "vistrelPromptForMechanismHelp",
-    "vistrelPromptForMechanismHelp2",
-    "vistrelSettingsUpdateHelp",
-    "vistrelSettingsExportHelp",
-    "vistrelSettingsOkHelp",
-    "vistrelSettingsCancelHelp",
-};
+// Every key the plug-in asks for, once.
+std::set<std::string> pluginKeys() {
+  std::set<std::string> keys;
+  for (const std::vector<const char*>* part :
+       {&kCommandKeys, &kAnimationDialogKeys, &kSettingsDialogKeys}) {
+    keys.insert(part->begin(), part->end());
+  }
+  return keys;
+}
 
 TEST(ShippedMessageFile, HasAShortTextForEveryKeyAndNothingElse) {
   std::optional<std::string> content =
@@ -144,8 +117,9 @@ TEST(ShippedMessageFile, HasAShortTextForEveryKeyAndNothingElse) {
   tk::MessageFile file = tk::parseMessageFile(*content);
   EXPECT_TRUE(file.malformedLines.empty());
   EXPECT_TRUE(file.repeatedKeys.empty());
-  EXPECT_EQ(file.texts.size(), std::size(kPluginKeys));
-  for (const char* key : kPluginKeys) {
+  const std::set<std::string> keys = pluginKeys();
+  EXPECT_EQ(file.texts.size(), keys.size());
+  for (const std::string& key : keys) {
     ASSERT_TRUE(file.texts.count(key)) << key;
     EXPECT_FALSE(file.texts.at(key).empty()) << key;
     EXPECT_LE(file.texts.at(key).size(), 80u) << key;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/ui/AnimationDialog.h"
+#include "tests/support/message_keys.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace {
@@ -22,9 +23,6 @@ const char* const kBrowse = "Vistrel_Animation_Browse";
 const char* const kExport = "Vistrel_Animation_Export";
 const char* const kCancel = "Vistrel_Animation_Cancel";
 
-const char* const kKeys[] = {"vistrelAnimationLabel", "vistrelBrowse", "vistrelOk", "vistrelCancel",
-                             "vistrelAnimationExportHelp"};
-
 // One component moves between two frames, so reading the file gives one track of two frames.
 const char kFrameFile[] =
     "parts: 1\nframes: 2\n"
@@ -33,7 +31,7 @@ const char kFrameFile[] =
 
 class AnimationDialog : public DialogTest {
  protected:
-  AnimationDialog() : DialogTest({std::begin(kKeys), std::end(kKeys)}) {}
+  AnimationDialog() : DialogTest(kAnimationDialogKeys) {}
 
   bool show(tk::DialogScript script) {
     tk::session().scriptDialog(kDialog, std::move(script));
@@ -122,28 +120,10 @@ TEST_F(AnimationDialog, ThePanelStartsWithTheStoredPath) {
 }
 
 TEST_F(AnimationDialog, BrowseStartsTheFileBoxFromTheStoredPath) {
-  const std::wstring folder300(300, L'f');
-  const std::wstring name50(50, L'n');
-  // Where wide characters are UTF-16, a cut between the two halves of a pair moves back by one.
-  const std::wstring splitPair = std::wstring(258, L'f') + L"\xD83D\xDE00" + L"\\run.fra";
-  struct Case {
-    std::wstring fraPath;
-    std::wstring folder;
-    std::wstring name;
-  } cases[] = {
-      {L"C:\\frames\\run.fra", L"C:\\frames", L"run.fra"},
-      {L"run.fra", L"run.fra", L""},
-      {L"C:\\frames\\", L"C:\\frames", L""},
-      {L"", L"", L""},
-      {folder300 + L"\\run.fra", folder300.substr(0, 259), L"run.fra"},
-      {L"C:\\frames\\" + name50, L"C:\\frames", name50.substr(0, 39)},
-      {splitPair, std::wstring(258, L'f'), L"run.fra"},
-  };
   size_t shown = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(
-        std::string(c.fraPath.begin(), c.fraPath.begin() + std::min<size_t>(40, c.fraPath.size())));
-    state->setFraPath(c.fraPath);
+  for (const FileBoxStartCase& c : fileBoxStartCases(L"C:\\frames", L"run.fra")) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.begin() + std::min<size_t>(40, c.path.size())));
+    state->setFraPath(c.path);
     show({DialogStep::press(kBrowse), DialogStep::press(kCancel)});
     const std::vector<tk::FileBoxRequest>& requests = tk::session().fileBoxRequests();
     ASSERT_EQ(++shown, requests.size());

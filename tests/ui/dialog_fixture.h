@@ -29,6 +29,34 @@ inline bool samePlacement(const GridPlacement& a, const GridPlacement& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// A stored path and where a file box started from it starts: the folder before the path's last
+// backslash and the name after it, each cut to the box's buffers of 260 and 40.
+struct FileBoxStartCase {
+  std::wstring path;
+  std::wstring folder;
+  std::wstring name;
+};
+
+// The cases around a usual path of folder and name.
+inline std::vector<FileBoxStartCase> fileBoxStartCases(const std::wstring& folder,
+                                                       const std::wstring& name) {
+  const std::wstring folder300(300, L'f');
+  const std::wstring name50(50, L'n');
+  // Where wide characters are UTF-16, a cut between the two halves of a pair moves back by one.
+  const std::wstring splitPair = std::wstring(258, L'f') + L"\xD83D\xDE00";
+  return {
+      {folder + L"\\" + name, folder, name},
+      {name, name, L""},
+      {folder + L"\\", folder, L""},
+      {L"", L"", L""},
+      // Too long for the buffers: each part starts the box cut to fit.
+      {folder300 + L"\\" + name, folder300.substr(0, 259), name},
+      {folder + L"\\" + name50, folder, name50.substr(0, 39)},
+      {folder300, folder300.substr(0, 259), L""},
+      {splitPair + L"\\" + name, std::wstring(258, L'f'), name},
+  };
+}
+
 class DialogTest : public HostSessionTest {
  protected:
   // keys: every message key the dialog asks for.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugin/ui/SettingsDialog.h"
+#include "tests/support/message_keys.h"
 #include "tests/ui/dialog_fixture.h"
 
 namespace {
@@ -32,34 +33,6 @@ const char* const kPrompt = "Vistrel_Mechanism_Prompt_Check";
 const char* const kOk = "Vistrel_OK";
 const char* const kCancel = "Vistrel_Cancel";
 
-const char* const kKeys[] = {
-    "vistrelSettingsLabelTess",
-    "vistrelSettingsTessHelp",
-    "vistrelSettingsLabelMaterials",
-    "vistrelSettingsSeparateMaterialsLabel",
-    "vistrelSettingsSeparateMaterialsHelp",
-    "vistrelSettingsNURBSLabel",
-    "vistrelSettingsNURBSHelp",
-    "vistrelSettingsAxisLabel",
-    "vistrelSettingsAxisHelp",
-    "vistrelSettingsSelectionLabel",
-    "vistrelSettingsSelectionHelp",
-    "vistrelSettingsAutomatic",
-    "vistrelSettingsManual",
-    "vistrelPromptForMechanismLabel",
-    "vistrelPromptForMechanismCheck",
-    "vistrelPromptForMechanismHelp",
-    "vistrelPromptForMechanismHelp2",
-    "vistrelUpdate",
-    "vistrelSettingsUpdateHelp",
-    "vistrelRender",
-    "vistrelSettingsExportHelp",
-    "vistrelOK",
-    "vistrelSettingsOkHelp",
-    "vistrelCancel",
-    "vistrelSettingsCancelHelp",
-};
-
 // The six options the dialog edits.
 struct Options {
   double quality;
@@ -72,7 +45,7 @@ struct Options {
 
 class SettingsDialog : public DialogTest {
  protected:
-  SettingsDialog() : DialogTest({std::begin(kKeys), std::end(kKeys)}) {}
+  SettingsDialog() : DialogTest(kSettingsDialogKeys) {}
 
   void show(tk::DialogScript script) {
     tk::session().scriptDialog(kDialog, std::move(script));

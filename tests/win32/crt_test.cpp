@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -98,8 +97,7 @@ TEST_F(WideFileOpen, AnExclusiveCreateKeepsAFileThatIsThere) {
   std::fclose(file);
   errno = 0;
   expectOpened(_wfopen(path.c_str(), L"wx"), !known::exclusiveCreateHonoured(), EEXIST);
-  std::ifstream in(directory_.path() / "there.txt", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+  EXPECT_EQ(fileText((directory_.path() / "there.txt").string()),
             known::exclusiveCreateHonoured() ? "first" : "");
 }
 

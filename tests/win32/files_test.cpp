@@ -12,6 +12,7 @@
 #include "platform/win32/win32.h"
 #include "tests/support/numeric_locale.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/windows_path.h"
 #include "tests/win32/known_differences.h"
 
 namespace {
@@ -33,12 +34,8 @@ class FileReplacement : public testing::Test {
   }
   bool exists(const std::string& name) { return std::filesystem::exists(file(name)); }
   // The Windows form of the path of name: the directory's own path with backslashes.
-  std::wstring windowsPath(const std::wstring& name) {
-    std::wstring path = directory_.path().wstring();
-    for (wchar_t& c : path) {
-      if (c == L'/') c = L'\\';
-    }
-    return path + L"\\" + name;
+  std::wstring windowsFile(const std::wstring& name) {
+    return windowsPath(directory_.path()) + L"\\" + name;
   }
 
   TemporaryDirectory directory_{"vistrel-files"};
@@ -65,7 +62,7 @@ TEST_F(FileReplacement, MovesAndReplacesOnlyWhenAsked) {
     write("new.tmp", "new");
     std::filesystem::remove(file("caf\xc3\xa9.xml"));
     if (c.targetExists) write("caf\xc3\xa9.xml", "old");
-    EXPECT_EQ(MoveFileExW(windowsPath(L"new.tmp").c_str(), windowsPath(L"caf\u00e9.xml").c_str(),
+    EXPECT_EQ(MoveFileExW(windowsFile(L"new.tmp").c_str(), windowsFile(L"caf\u00e9.xml").c_str(),
                           c.flags),
               c.moved ? TRUE : FALSE);
     EXPECT_EQ(read("caf\xc3\xa9.xml"), c.moved ? "new" : c.targetExists ? "old" : "");
@@ -80,7 +77,7 @@ TEST_F(FileReplacement, KeepsWhatCannotBeReplaced) {
                                                           std::filesystem::perms::group_read |
                                                           std::filesystem::perms::others_read);
   const bool replaced = known::readOnlyTargetReplaced();
-  EXPECT_EQ(MoveFileExW(windowsPath(L"new.tmp").c_str(), windowsPath(L"read-only.xml").c_str(),
+  EXPECT_EQ(MoveFileExW(windowsFile(L"new.tmp").c_str(), windowsFile(L"read-only.xml").c_str(),
                         MOVEFILE_REPLACE_EXISTING),
             replaced ? TRUE : FALSE);
   EXPECT_EQ(read("read-only.xml"), replaced ? "new" : "old");
@@ -90,17 +87,17 @@ TEST_F(FileReplacement, KeepsWhatCannotBeReplaced) {
   if (replaced) write("new.tmp", "new");
 
   ASSERT_TRUE(std::filesystem::create_directory(file("folder")));
-  EXPECT_FALSE(MoveFileExW(windowsPath(L"new.tmp").c_str(), windowsPath(L"folder").c_str(),
+  EXPECT_FALSE(MoveFileExW(windowsFile(L"new.tmp").c_str(), windowsFile(L"folder").c_str(),
                            MOVEFILE_REPLACE_EXISTING));
-  EXPECT_FALSE(MoveFileExW(windowsPath(L"missing.tmp").c_str(), windowsPath(L"other.xml").c_str(),
+  EXPECT_FALSE(MoveFileExW(windowsFile(L"missing.tmp").c_str(), windowsFile(L"other.xml").c_str(),
                            MOVEFILE_REPLACE_EXISTING));
-  EXPECT_FALSE(MoveFileExW(nullptr, windowsPath(L"other.xml").c_str(), 0));
-  EXPECT_FALSE(MoveFileExW(L"\xD800", windowsPath(L"other.xml").c_str(), 0));
+  EXPECT_FALSE(MoveFileExW(nullptr, windowsFile(L"other.xml").c_str(), 0));
+  EXPECT_FALSE(MoveFileExW(L"\xD800", windowsFile(L"other.xml").c_str(), 0));
   EXPECT_EQ(read("new.tmp"), "new");
 }
 
 TEST_F(FileReplacement, FlushesAndRemoves) {
-  FILE* file = _wfopen(windowsPath(L"flushed.tmp").c_str(), L"w");
+  FILE* file = _wfopen(windowsFile(L"flushed.tmp").c_str(), L"w");
   ASSERT_NE(file, nullptr);
   std::fputs("text", file);
   EXPECT_EQ(std::fflush(file), 0);
@@ -111,10 +108,10 @@ TEST_F(FileReplacement, FlushesAndRemoves) {
   EXPECT_EQ(_commit(-1), -1);
   EXPECT_EQ(errno, known::badDescriptorCommitError());
 
-  EXPECT_EQ(_wremove(windowsPath(L"flushed.tmp").c_str()), 0);
+  EXPECT_EQ(_wremove(windowsFile(L"flushed.tmp").c_str()), 0);
   EXPECT_FALSE(exists("flushed.tmp"));
   errno = 0;
-  EXPECT_EQ(_wremove(windowsPath(L"flushed.tmp").c_str()), -1);
+  EXPECT_EQ(_wremove(windowsFile(L"flushed.tmp").c_str()), -1);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_GT(_getpid(), 0);
 }

@@ -8,17 +8,9 @@
 #include "platform/win32/win32.h"
 #include "tests/support/loaded_library.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/windows_path.h"
 
 namespace {
-
-// The test library's path in the Windows form, with backslashes.
-std::wstring windowsPath(const char* path) {
-  std::wstring wide(path, path + std::char_traits<char>::length(path));
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
-  return wide;
-}
 
 int answer(HMODULE library) {
   // Through void (*)(), the one function type that converts to any other without a warning.

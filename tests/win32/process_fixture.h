@@ -15,6 +15,7 @@
 #include "platform/win32/win32.h"
 #include "tests/support/environment.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/windows_path.h"
 
 class Processes : public testing::Test {
  protected:
@@ -32,13 +33,7 @@ class Processes : public testing::Test {
     return std::wstring(text.begin(), text.end());
   }
   // The probe's path in the Windows form, with backslashes.
-  static std::wstring probePath() {
-    std::wstring path = wide(WIN32_PROCESS_PROBE);
-    for (wchar_t& c : path) {
-      if (c == L'/') c = L'\\';
-    }
-    return path;
-  }
+  static std::wstring probePath() { return windowsPath(WIN32_PROCESS_PROBE); }
 
   static BOOL start(const std::wstring& application, PROCESS_INFORMATION& info,
                     BOOL inheritHandles = FALSE, LPWSTR commandLine = nullptr,

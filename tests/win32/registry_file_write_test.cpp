@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/win32/registry_writes.h"
 
@@ -40,12 +40,6 @@ class RegistryFileWrites : public testing::Test {
     folder_.reset();
   }
 
-  std::string fileText() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   void writeFile(const std::string& text) const {
     std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
   }
@@ -81,7 +75,7 @@ TEST_F(RegistryFileWrites, CreateKeysAndSetValuesInTheFile) {
   EXPECT_EQ(setText(machine, nullptr, L""), ERROR_SUCCESS);
   RegCloseKey(machine);
 
-  EXPECT_EQ(fileText(),
+  EXPECT_EQ(fileText(path_),
             "Windows Registry Editor Version 5.00\r\n\r\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\r\n"
             "@=\"\"\r\n"
@@ -102,7 +96,7 @@ TEST_F(RegistryFileWrites, CreateKeysAndSetValuesInTheFile) {
   std::filesystem::remove(path_);
   HKEY fresh = create(HKEY_CURRENT_USER, L"SOFTWARE\\Empty");
   RegCloseKey(fresh);
-  const std::string created = fileText();
+  const std::string created = fileText(path_);
   EXPECT_EQ(
       created,
       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Empty]\r\n\r\n");
@@ -110,7 +104,7 @@ TEST_F(RegistryFileWrites, CreateKeysAndSetValuesInTheFile) {
   DWORD disposition = 0;
   RegCloseKey(create(HKEY_CURRENT_USER, L"software\\empty", KEY_WRITE, &disposition));
   EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
-  EXPECT_EQ(fileText(), created + "; kept\r\n");
+  EXPECT_EQ(fileText(path_), created + "; kept\r\n");
 }
 
 TEST_F(RegistryFileWrites, AFileThatIsNotARegistryIsNeverOverwritten) {
@@ -121,7 +115,7 @@ TEST_F(RegistryFileWrites, AFileThatIsNotARegistryIsNeverOverwritten) {
             ERROR_BADDB);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(setNumber(HKEY_CURRENT_USER, L"Root", 1), ERROR_BADDB);
-  EXPECT_EQ(fileText(), "not a registry\n");
+  EXPECT_EQ(fileText(path_), "not a registry\n");
 
   unsetenv("VISTREL_REGISTRY");
   EXPECT_EQ(setNumber(HKEY_CURRENT_USER, L"Root", 1), ERROR_ACCESS_DENIED);
@@ -164,7 +158,7 @@ TEST_F(RegistryFileWrites, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) 
   };
   size_t seen = 0;
   for (size_t running = children.size(); running > 0;) {
-    const std::string text = fileText();
+    const std::string text = fileText(path_);
     if (!text.empty()) {
       vistrel_win32::RegistryTree tree;
       ASSERT_TRUE(vistrel_win32::parseRegistryText(text.data(), text.size(), tree));
@@ -180,7 +174,7 @@ TEST_F(RegistryFileWrites, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) 
   }
   for (pid_t child : children) waitpid(child, nullptr, 0);
 
-  const std::string text = fileText();
+  const std::string text = fileText(path_);
   vistrel_win32::RegistryTree tree;
   ASSERT_TRUE(vistrel_win32::parseRegistryText(text.data(), text.size(), tree));
   EXPECT_EQ(valueCount(tree), static_cast<size_t>(writers * valuesEach));

@@ -8,12 +8,16 @@
 #include "platform/win32/win32.h"
 #include "tests/support/registry_content.h"
 #include "tests/win32/known_differences.h"
+#include "tests/win32/registry_reads.h"
 
 #ifndef _WIN32
 #include "platform/win32/impl/registry_tree.h"
 #endif
 
 namespace {
+
+using registry_reads::Query;
+using registry_reads::query;
 
 constexpr REGSAM kRead32 = 0x20219;  // KEY_READ | KEY_WOW64_32KEY, as the plug-in opens keys
 
@@ -41,35 +45,6 @@ class Registry : public testing::Test {
     EXPECT_EQ(vistrel_win32::openRegistryKeyCount(), 0u) << "a key was left open";
   }
 #endif
-
-  struct Query {
-    bool opened = false;
-    LONG status = -1;
-    DWORD type = 0;
-    DWORD size = 0;
-    std::wstring text;
-    DWORD number = 0;
-  };
-
-  // Opens the key, reads one value into a buffer of the given byte size, closes the key.
-  static Query query(HKEY root, const wchar_t* key, REGSAM access, const wchar_t* name,
-                     DWORD bufferSize = 512) {
-    Query q;
-    HKEY opened = nullptr;
-    q.status = RegOpenKeyExW(root, key, 0, access, &opened);
-    if (q.status != ERROR_SUCCESS) return q;
-    q.opened = true;
-    BYTE buffer[1024] = {};
-    q.size = bufferSize;
-    q.status = RegQueryValueExW(opened, name, nullptr, &q.type, buffer, &q.size);
-    EXPECT_EQ(RegCloseKey(opened), ERROR_SUCCESS);
-    if (q.status == ERROR_SUCCESS && q.type == REG_SZ) {
-      q.text = reinterpret_cast<const wchar_t*>(buffer);
-    } else if (q.status == ERROR_SUCCESS) {
-      std::memcpy(&q.number, buffer, sizeof q.number);
-    }
-    return q;
-  }
 
   RegistryContent registry_;
 };

@@ -2,12 +2,12 @@
 // system's registry in the Windows build, read back through the reading calls.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/win32/win32.h"
 #include "tests/support/registry_content.h"
 #include "tests/win32/known_differences.h"
+#include "tests/win32/registry_reads.h"
 #include "tests/win32/registry_writes.h"
 
 #ifndef _WIN32
@@ -16,6 +16,8 @@
 
 namespace {
 
+using registry_reads::Query;
+using registry_reads::query;
 using registry_writes::create;
 using registry_writes::setNumber;
 using registry_writes::setText;
@@ -35,29 +37,6 @@ class RegistryWrites : public testing::Test {
   }
 #endif
 
-  struct Value {
-    LONG status = -1;
-    DWORD type = 0;
-    std::wstring text;
-    DWORD number = 0;
-  };
-  // A value as a reader sees it, through a key of its own opened for reading.
-  static Value read(HKEY root, const wchar_t* path, const wchar_t* name, REGSAM access = KEY_READ) {
-    Value v;
-    HKEY key = nullptr;
-    v.status = RegOpenKeyExW(root, path, 0, access, &key);
-    if (v.status != ERROR_SUCCESS) return v;
-    wchar_t buffer[64] = {};
-    DWORD size = sizeof buffer;
-    v.status =
-        RegQueryValueExW(key, name, nullptr, &v.type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (v.status == ERROR_SUCCESS && v.type == REG_SZ) v.text = buffer;
-    if (v.status == ERROR_SUCCESS && v.type == REG_DWORD)
-      if (v.status == ERROR_SUCCESS && v.type == REG_DWORD) std::memcpy(&v.number, buffer, 4);
-    return v;
-  }
-
   RegistryContent registry_;
 };
 
@@ -69,12 +48,14 @@ TEST_F(RegistryWrites, CreateKeysAndSetValuesThatReadersSee) {
   EXPECT_EQ(setNumber(user, L"SyncoraMaxPort", 0x13ed), ERROR_SUCCESS);
   EXPECT_EQ(setNumber(user, L"syncoraport", 5002), ERROR_SUCCESS) << "names ignore case";
   EXPECT_EQ(RegCloseKey(user), ERROR_SUCCESS);
-  const Value port = read(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", L"SyncoraPort");
+  const Query port =
+      query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraPort");
   EXPECT_EQ(port.status, ERROR_SUCCESS);
   EXPECT_EQ(port.type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(port.number, 5002u);
-  EXPECT_EQ(read(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", L"SyncoraMaxPort").number,
-            0x13edu);
+  EXPECT_EQ(
+      query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane\\Vistrel 5", KEY_READ, L"SyncoraMaxPort").number,
+      0x13edu);
 
   // The machine's 32-bit view is WOW6432Node, as for reads; the path there exists already, and a
   // run of backslashes is one separator.
@@ -85,10 +66,10 @@ TEST_F(RegistryWrites, CreateKeysAndSetValuesThatReadersSee) {
   EXPECT_EQ(setText(machine, nullptr, L"default"), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(machine), ERROR_SUCCESS);
   const wchar_t* const wow = L"SOFTWARE\\WOW6432Node\\Orvane";
-  EXPECT_EQ(read(HKEY_LOCAL_MACHINE, wow, L"BinFolder").text, L"C:\\R \"new\"");
-  EXPECT_EQ(read(HKEY_LOCAL_MACHINE, wow, L"").text, L"default");
-  EXPECT_EQ(read(HKEY_LOCAL_MACHINE, wow, L"VistrelVersion").text, L"Vistrel 5");
-  EXPECT_EQ(read(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", L"BinFolder", KEY_READ).status,
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, wow, KEY_READ, L"BinFolder").text, L"C:\\R \"new\"");
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, wow, KEY_READ, L"").text, L"default");
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, wow, KEY_READ, L"VistrelVersion").text, L"Vistrel 5");
+  EXPECT_EQ(query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane", KEY_READ, L"BinFolder").status,
             ERROR_FILE_NOT_FOUND)
       << "not in the 64-bit view";
 }
@@ -125,7 +106,7 @@ TEST_F(RegistryWrites, RefusedWritesSetNothing) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RegSetValueExW(c.key, c.name, 0, c.type, static_cast<const BYTE*>(c.data), c.size),
               c.status);
-    const Value v = read(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", c.name);
+    const Query v = query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", KEY_READ, c.name);
     EXPECT_EQ(v.status, c.status == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
   }
   HKEY out = nullptr;
@@ -138,7 +119,8 @@ TEST_F(RegistryWrites, RefusedWritesSetNothing) {
   // A key that was removed since it was opened is not brought back by a write.
   registry_.replace("");
   EXPECT_EQ(setNumber(writable, L"New", 1), ERROR_KEY_DELETED);
-  EXPECT_EQ(read(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", L"New").status, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(query(HKEY_CURRENT_USER, L"SOFTWARE\\Orvane", KEY_READ, L"New").status,
+            ERROR_FILE_NOT_FOUND);
   RegCloseKey(writable);
   EXPECT_EQ(setNumber(writable, L"New", 1), ERROR_INVALID_HANDLE);
 }
