@@ -41,6 +41,7 @@
 #include "plugin/renderer/LiveTransfer.h"
 #include "plugin/renderer/RendererConnection.h"
 #include "scene/orvLive_library.h"
+#include "tests/support/temporary_directory.h"
 
 extern char** environ;
 
@@ -53,10 +54,7 @@ namespace fs = std::filesystem;
 class LiveSetup {
  public:
   LiveSetup() {
-    std::string pattern = (fs::temp_directory_path() / "vistrel-live-bench-XXXXXX").string();
-    if (!mkdtemp(&pattern[0])) return;
-    dir_ = pattern;
-    const std::string registry = dir_ + "/registry.reg";
+    const std::string registry = folder_.file("registry.reg");
     // The live library of the build; for the Render, the program that does nothing as the
     // installed renderer, and the key of version 5 as the one under which ports are recorded.
     std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
@@ -72,13 +70,13 @@ class LiveSetup {
                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane]\n"
                                "\"VistrelVersion\"=\"Vistrel 5\"\n";
     setenv("VISTREL_REGISTRY", registry.c_str(), 1);
-    setenv("VISTREL_INSTANCE_DIR", (dir_ + "/instances").c_str(), 1);
-    setenv("VISTREL_RENDERER_OUTPUT", (dir_ + "/output").c_str(), 1);
+    setenv("VISTREL_INSTANCE_DIR", folder_.file("instances").c_str(), 1);
+    setenv("VISTREL_RENDERER_OUTPUT", folder_.file("output").c_str(), 1);
     setenv("VISTREL_RENDERER_PORT", "46001", 1);
     char* argv[] = {const_cast<char*>(RENDERER), nullptr};
     if (posix_spawn(&renderer_, RENDERER, nullptr, nullptr, argv, environ) != 0) return;
     for (int poll = 0; poll < 2000 && port_ == 0; ++poll) {
-      const auto running = vistrel_live::runningInstances(dir_ + "/instances");
+      const auto running = vistrel_live::runningInstances(folder_.file("instances"));
       if (!running.empty()) port_ = running[0].port;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -91,13 +89,12 @@ class LiveSetup {
       kill(renderer_, SIGTERM);
       waitpid(renderer_, nullptr, 0);
     }
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   bool ready() const { return api_ && port_ > 0; }
-  std::string filePath() const { return dir_ + "/exported.vrz"; }
+  std::string filePath() const { return folder_.file("exported.vrz"); }
   // The renderer's stored transfer; each is removed before the next, so it is always the first.
-  std::string storedPath() const { return dir_ + "/output/transfer-0001.vrz"; }
+  std::string storedPath() const { return folder_.file("output/transfer-0001.vrz"); }
 
   bool sendLive(const Mesh& mesh) {
     if (!api_->connect("127.0.0.1", port_, 1)) return false;
@@ -106,11 +103,11 @@ class LiveSetup {
   }
   void removeStored() const {
     fs::remove(storedPath());
-    fs::remove(dir_ + "/output/transfer-0001.txt");
+    fs::remove(folder_.file("output/transfer-0001.txt"));
   }
 
  private:
-  std::string dir_;
+  TemporaryDirectory folder_{"vistrel-live-bench"};
   pid_t renderer_ = -1;
   int port_ = 0;
   orvScene_api* api_ = nullptr;

@@ -84,12 +84,6 @@ void writeTextScene(const std::string& path, int groups) {
   delete api;
 }
 
-void writeRawBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 void MeshBinary(benchmark::State& state) {
   const Mesh mesh(static_cast<int>(state.range(0)));
   const std::string writerPath = scratchPath("bench_mesh_writer");
@@ -122,7 +116,7 @@ void TextPath(benchmark::State& state) {
   const std::string written = readFile(writerPath);
   compareInterleaved(
       state, "writer", [&] { writeTextScene(writerPath, groups); }, "raw",
-      [&] { writeRawBytes(rawPath, written); }, written.size());
+      [&] { writeFile(rawPath, written); }, written.size());
   std::remove(writerPath.c_str());
   std::remove(rawPath.c_str());
 }

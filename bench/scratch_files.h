@@ -7,3 +7,5 @@
 std::string scratchPath(const std::string& name);
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::string& path);
+// The bytes as the file's whole content, in one fwrite.
+void writeFile(const std::string& path, const std::string& bytes);

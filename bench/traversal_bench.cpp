@@ -125,15 +125,6 @@ double exportOnce(int partCount, const std::string& path) {
   });
 }
 
-// One fwrite of bytes into a file of its own, closed; seconds.
-double fwriteOnce(const std::string& bytes, const std::string& path) {
-  return secondsOf([&] {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  });
-}
-
 constexpr int kBaselineParts = 100;
 
 void BM_ExportAssembly(benchmark::State& state) {
@@ -161,7 +152,7 @@ void BM_ExportAssembly(benchmark::State& state) {
           return total / partCount;
         });
     toFwrite.repeat([&] { return exportOnce(partCount, scene); },
-                    [&] { return fwriteOnce(bytes, raw); });
+                    [&] { return secondsOf([&] { writeFile(raw, bytes); }); });
     state.SetIterationTime(exportSeconds);
   }
   tk::session().reset();

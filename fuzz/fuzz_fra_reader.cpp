@@ -4,20 +4,14 @@
 // placements all equal the first.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/export/MechanismAnimation.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "frame file: %s\n", what);
-  std::abort();
-}
 
 bool sameElement(double a, double b) { return a == b; }  // a NaN equals nothing
 

@@ -5,20 +5,14 @@
 // there can be no more of them than port elements.
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "plugin/renderer/RendererConnection.h"
 
 namespace {
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "instance list: %s\n", what);
-  std::abort();
-}
 
 // The number of every non-empty port element, and how many port tags the text holds.
 PortSet elementNumbers(const std::string& text, size_t& tags) {

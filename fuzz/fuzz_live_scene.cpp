@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "fuzz/scene_calls.h"
 #include "platform/live/live_scene.h"
 #include "platform/live/live_socket.h"
@@ -41,12 +42,6 @@
 #include "scene/orvScene_api_file.h"
 
 namespace {
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "live scene: %s\n", what);
-  std::abort();
-}
 
 constexpr uint16_t kNeverCut = 0xFFFF;
 constexpr auto kLongestEnd = std::chrono::seconds(5);

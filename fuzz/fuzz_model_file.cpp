@@ -3,25 +3,18 @@
 // allocation that the input's size does not bound. A model set is then loaded into the session,
 // and every component it places must be a model the session holds.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/host/input_error.h"
 #include "platform/host/model_file.h"
 #include "platform/toolkit/pro_features.h"
 
 namespace {
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "model file: %s\n", what);
-  std::abort();
-}
 
 const char* const kFileName = "fuzz.json";
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/win32/impl/registry_store.h"
 #include "platform/win32/impl/registry_tree.h"
 #include "platform/win32/win32.h"
@@ -21,12 +22,6 @@ namespace {
 const TemporaryDirectory& scratch() {
   static const TemporaryDirectory dir("vistrel-fuzz");
   return dir;
-}
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "registry: %s\n", what);
-  std::abort();
 }
 
 bool emptyKey(const vistrel_win32::RegistryKey& key) {

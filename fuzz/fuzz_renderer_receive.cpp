@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/live/live_wire.h"
 #include "platform/live/transfer_receiver.h"
@@ -31,12 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPort = 5001;
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "renderer receive: %s\n", what);
-  std::abort();
-}
 
 struct Received {
   std::map<std::string, std::string> files;  // the folder's files by name, with their bytes

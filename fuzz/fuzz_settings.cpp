@@ -12,13 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "plugin/core/PluginState.h"
 #include "plugin/core/XmlParseGuard.h"
 #include "tests/support/temporary_directory.h"
@@ -26,12 +26,6 @@
 namespace {
 
 const char* const kSettingsFile = "vistrel_plugin_settings.xml";
-
-void check(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "settings: %s\n", what);
-  std::abort();
-}
 
 void writeFile(const uint8_t* data, size_t size) {
   FILE* out = std::fopen(kSettingsFile, "wb");
