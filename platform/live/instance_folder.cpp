@@ -48,17 +48,28 @@ bool parseEntry(const std::string& text, RendererInstance& instance) {
          entryNumber(text, "syncora_port", 65535, instance.port);
 }
 
-// Removes the files of renderers that are gone. Under the folder's own lock, which every rename
-// into place takes as well, so that no file renamed in the meantime can be taken for a stale one.
-void removeStaleEntries(const std::string& folder, DIR* dir) {
+// Opens the file of every entry in the folder and hands it to visit with its path; false when the
+// folder cannot be read.
+template <typename Visit>
+bool visitEntries(const std::string& folder, Visit visit) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
   while (const dirent* item = readdir(dir)) {
     if (!isEntryName(item->d_name)) continue;
     const std::string path = folder + "/" + item->d_name;
     LockedFile entry;
-    if (entry.open(path) && entry.lock(true, false) == LockedFile::Lock::taken) {
-      std::remove(path.c_str());
-    }
+    if (entry.open(path)) visit(path, entry);
   }
+  closedir(dir);
+  return true;
+}
+
+// Removes the files of renderers that are gone. Under the folder's own lock, which every rename
+// into place takes as well, so that no file renamed in the meantime can be taken for a stale one.
+bool removeStaleEntries(const std::string& folder) {
+  return visitEntries(folder, [](const std::string& path, LockedFile& entry) {
+    if (entry.lock(true, false) == LockedFile::Lock::taken) std::remove(path.c_str());
+  });
 }
 
 // The folder's lock, shared, while the folder is read: entries are removed for renderers that are
@@ -93,19 +104,13 @@ std::vector<RendererInstance> runningInstances(const std::string& folder) {
   std::vector<RendererInstance> instances;
   LockedFile folderLock;
   lockFolderShared(folder, folderLock);
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return instances;
-  while (const dirent* item = readdir(dir)) {
-    if (!isEntryName(item->d_name)) continue;
-    LockedFile entry;
+  visitEntries(folder, [&instances](const std::string&, LockedFile& entry) {
     RendererInstance instance;
-    if (entry.open(folder + "/" + item->d_name) &&
-        entry.lock(false, false) == LockedFile::Lock::heldElsewhere &&
+    if (entry.lock(false, false) == LockedFile::Lock::heldElsewhere &&
         parseEntry(entry.read(maxEntryBytes), instance)) {
       instances.push_back(instance);
     }
-  }
-  closedir(dir);
+  });
   std::sort(instances.begin(), instances.end(),
             [](const RendererInstance& a, const RendererInstance& b) { return a.port < b.port; });
   return instances;
@@ -125,14 +130,9 @@ bool InstanceEntry::publish(const std::string& folder, const RendererInstance& i
                file_.lock(true, false) == LockedFile::Lock::taken;
 
   LockedFile folderLock;
-  DIR* dir = opendir(folder.c_str());
-  ready = ready && dir && folderLock.open(folder + "/.lock", true) &&
-          folderLock.lock(true, true) == LockedFile::Lock::taken;
-  if (ready) {
-    removeStaleEntries(folder, dir);
-    ready = replaceFile(partial, path);
-  }
-  if (dir) closedir(dir);
+  ready = ready && folderLock.open(folder + "/.lock", true) &&
+          folderLock.lock(true, true) == LockedFile::Lock::taken && removeStaleEntries(folder) &&
+          replaceFile(partial, path);
   if (!ready) {
     file_.close();
     std::remove(partial.c_str());

@@ -109,6 +109,11 @@ bool loopbackAddress(const char* host, int port, sockaddr_in& address) {
          (ntohl(address.sin_addr.s_addr) >> 24) == 127;
 }
 
+// Winsock takes an int count: a send or receive takes a piece of at most 1 GiB at a time.
+int pieceOf(size_t size) {
+  return static_cast<int>(size < (size_t(1) << 30) ? size : size_t(1) << 30);
+}
+
 void setOption(Socket s, int level, int name) {
   const int on = 1;
   setsockopt(s, level, name, reinterpret_cast<const char*>(&on), sizeof on);
@@ -168,9 +173,7 @@ Socket acceptConnection(Socket listener) { return acceptOn(listener); }
 bool sendAll(Socket socket, const void* data, size_t size, int stallTimeoutMs) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    // Winsock takes an int count: a piece of at most 1 GiB at a time.
-    const int piece = static_cast<int>(size < (size_t(1) << 30) ? size : size_t(1) << 30);
-    const auto sent = send(socket, bytes, piece, kSendFlags);
+    const auto sent = send(socket, bytes, pieceOf(size), kSendFlags);
     if (sent > 0) {
       bytes += sent;
       size -= static_cast<size_t>(sent);
@@ -188,9 +191,8 @@ bool sendAll(Socket socket, const void* data, size_t size, int stallTimeoutMs) {
 }
 
 long receiveSome(Socket socket, void* data, size_t size, int timeoutMs) {
-  const int piece = static_cast<int>(size < (size_t(1) << 30) ? size : size_t(1) << 30);
   for (;;) {
-    const auto received = recv(socket, static_cast<char*>(data), piece, 0);
+    const auto received = recv(socket, static_cast<char*>(data), pieceOf(size), 0);
     if (received >= 0) return static_cast<long>(received);
     const int error = lastError();
     if (interrupted(error)) continue;

@@ -10,8 +10,10 @@ typedef HINSTANCE HMODULE;
 typedef intptr_t (*FARPROC)();
 
 extern "C" {
-// A backslash in the file name is a path separator. A name without any separator is found
-// through the system's library search (LD_LIBRARY_PATH, the cache, the default folders).
+// A backslash in the file name is a path separator. A name without any separator is first a
+// loaded library of that file name, in any case, wherever it was loaded from, as Windows takes a
+// loaded module of the same name; else it is found through the system's library search
+// (LD_LIBRARY_PATH, the cache, the default folders).
 // Null when the library cannot be loaded; loading a library again counts one more reference.
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 // Null for a missing symbol or a null module.

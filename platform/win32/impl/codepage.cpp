@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <cwchar>
 #include <string>
 
 #include "platform/win32/impl/codepage_tables.h"
@@ -72,6 +70,13 @@ bool toByte(wchar_t c, bool bestFit, unsigned char& b) {
   return characterToByte(c, b) || (bestFit && bestFitByte(c, b));
 }
 
+// The characters that a conversion takes: a negative count takes the text up to and including its
+// terminator. None (a count of 0) fails the call.
+template <typename Character>
+size_t sourceLength(const Character* text, int count) {
+  return count < 0 ? std::char_traits<Character>::length(text) + 1 : static_cast<size_t>(count);
+}
+
 }  // namespace
 
 extern "C" int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr,
@@ -82,15 +87,8 @@ extern "C" int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideC
     return 0;
   }
   const bool bestFit = !(dwFlags & WC_NO_BEST_FIT_CHARS);
-  // A negative source length takes the text up to and including its terminator.
-  size_t length;
-  if (cchWideChar < 0) {
-    length = wcslen(lpWideCharStr) + 1;
-  } else if (cchWideChar > 0) {
-    length = static_cast<size_t>(cchWideChar);
-  } else {
-    return 0;
-  }
+  const size_t length = sourceLength(lpWideCharStr, cchWideChar);
+  if (length == 0) return 0;
 
   const char defaultChar = lpDefaultChar ? *lpDefaultChar : '?';
   bool usedDefault = false;
@@ -128,15 +126,8 @@ extern "C" int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiB
       !lpMultiByteStr || cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr)) {
     return 0;
   }
-  size_t length;
-  if (cbMultiByte < 0) {
-    length = strlen(lpMultiByteStr) + 1;
-  } else if (cbMultiByte > 0) {
-    length = static_cast<size_t>(cbMultiByte);
-  } else {
-    return 0;
-  }
-  if (length > static_cast<size_t>(INT32_MAX)) return 0;
+  const size_t length = sourceLength(lpMultiByteStr, cbMultiByte);
+  if (length == 0 || length > static_cast<size_t>(INT32_MAX)) return 0;
   if (cchWideChar == 0) return static_cast<int>(length);
   if (length > static_cast<size_t>(cchWideChar)) return 0;
   const auto* s = reinterpret_cast<const unsigned char*>(lpMultiByteStr);

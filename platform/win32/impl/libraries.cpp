@@ -5,23 +5,17 @@
 #include <strings.h>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/win32/impl/hook_record.h"
 #include "platform/win32/impl/library_load_log.h"
 #include "platform/win32/impl/local_path.h"
 #include "platform/win32/win32_library.h"
 
 namespace {
 
-std::mutex logMutex;
-std::vector<std::wstring>* loadLog = nullptr;
-
-void record(LPCWSTR name) {
-  std::lock_guard<std::mutex> lock(logMutex);
-  if (loadLog) loadLog->push_back(name ? name : L"");
-}
+vistrel_win32::HookRecord<std::wstring> loadLog;
 
 // The path of a loaded library whose file name is name, in any case, as Windows takes a module of
 // the same name that the process has loaded for a bare name, wherever it was loaded from; empty
@@ -47,26 +41,16 @@ std::string loadedLibraryNamed(const std::string& name) {
 
 namespace vistrel_win32 {
 
-LibraryLoadLog::LibraryLoadLog() {
-  std::lock_guard<std::mutex> lock(logMutex);
-  loadLog = new std::vector<std::wstring>();
-}
+LibraryLoadLog::LibraryLoadLog() { loadLog.start(); }
 
-LibraryLoadLog::~LibraryLoadLog() {
-  std::lock_guard<std::mutex> lock(logMutex);
-  delete loadLog;
-  loadLog = nullptr;
-}
+LibraryLoadLog::~LibraryLoadLog() { loadLog.stop(); }
 
-std::vector<std::wstring> LibraryLoadLog::names() const {
-  std::lock_guard<std::mutex> lock(logMutex);
-  return loadLog ? *loadLog : std::vector<std::wstring>();
-}
+std::vector<std::wstring> LibraryLoadLog::names() const { return loadLog.entries(); }
 
 }  // namespace vistrel_win32
 
 extern "C" HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
-  record(lpLibFileName);
+  loadLog.add(lpLibFileName ? lpLibFileName : L"");
   // dlopen of an empty name would hand back the program itself.
   if (!lpLibFileName || !*lpLibFileName) return nullptr;
   std::string path;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/impl/hook_record.h"
 #include "platform/win32/impl/local_path.h"
 #include "platform/win32/impl/process_start_log.h"
 #include "platform/win32/win32_process.h"
@@ -40,20 +41,20 @@ HANDLE newHandle() {
   return handle;
 }
 
-std::mutex logMutex;
-std::vector<vistrel_win32::ProcessStart>* startLog = nullptr;
+vistrel_win32::HookRecord<vistrel_win32::ProcessStart> startLog;
 
 void record(LPCWSTR application, DWORD processId) {
-  std::lock_guard<std::mutex> lock(logMutex);
-  if (startLog) startLog->push_back({application ? application : L"", processId, std::nullopt});
+  startLog.add({application ? application : L"", processId, std::nullopt});
 }
 
 void recordEnd(pid_t pid, int status) {
-  std::lock_guard<std::mutex> lock(logMutex);
-  if (!startLog) return;
-  for (vistrel_win32::ProcessStart& start : *startLog) {
-    if (start.processId == static_cast<DWORD>(pid) && !start.exitStatus) start.exitStatus = status;
-  }
+  startLog.update([pid, status](std::vector<vistrel_win32::ProcessStart>& starts) {
+    for (vistrel_win32::ProcessStart& start : starts) {
+      if (start.processId == static_cast<DWORD>(pid) && !start.exitStatus) {
+        start.exitStatus = status;
+      }
+    }
+  });
 }
 
 void reapWhenItEnds(pid_t pid) {
@@ -110,21 +111,11 @@ DWORD startProcess(LPCWSTR application, BOOL inheritHandles) {
 
 namespace vistrel_win32 {
 
-ProcessStartLog::ProcessStartLog() {
-  std::lock_guard<std::mutex> lock(logMutex);
-  startLog = new std::vector<ProcessStart>();
-}
+ProcessStartLog::ProcessStartLog() { startLog.start(); }
 
-ProcessStartLog::~ProcessStartLog() {
-  std::lock_guard<std::mutex> lock(logMutex);
-  delete startLog;
-  startLog = nullptr;
-}
+ProcessStartLog::~ProcessStartLog() { startLog.stop(); }
 
-std::vector<ProcessStart> ProcessStartLog::starts() const {
-  std::lock_guard<std::mutex> lock(logMutex);
-  return startLog ? *startLog : std::vector<ProcessStart>();
-}
+std::vector<ProcessStart> ProcessStartLog::starts() const { return startLog.entries(); }
 
 }  // namespace vistrel_win32
 

@@ -79,11 +79,6 @@ bool normalizedKeyPath(const wchar_t* subKey, std::wstring& path) {
   return true;
 }
 
-bool sameName(const std::wstring& a, const wchar_t* b) {
-  const vistrel_win32::RegistryNameLess less;
-  return !less(a, b) && !less(b, a);
-}
-
 HKEY openHandle(bool localMachine, std::vector<std::wstring> path, REGSAM access) {
   HKEY opened = new HKEY__{localMachine, std::move(path), (access & KEY_SET_VALUE) != 0};
   std::lock_guard<std::mutex> lock(openKeysMutex);
@@ -94,10 +89,10 @@ HKEY openHandle(bool localMachine, std::vector<std::wstring> path, REGSAM access
 // The 32-bit view of HKEY_LOCAL_MACHINE\SOFTWARE is its WOW6432Node subkey.
 void selectView(bool localMachine, REGSAM access, std::vector<std::wstring>& path) {
   if (!localMachine || !(access & KEY_WOW64_32KEY) || path.empty() ||
-      !sameName(path[0], L"SOFTWARE")) {
+      !vistrel_win32::sameRegistryName(path[0], L"SOFTWARE")) {
     return;
   }
-  if (path.size() >= 2 && sameName(path[1], L"WOW6432Node")) return;
+  if (path.size() >= 2 && vistrel_win32::sameRegistryName(path[1], L"WOW6432Node")) return;
   path.insert(path.begin() + 1, L"WOW6432Node");
 }
 
@@ -215,15 +210,8 @@ extern "C" LONG RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/,
 
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   status = vistrel_win32::updateRegistry([&](RegistryTree& tree, bool& changed) {
-    RegistryKey* key = localMachine ? &tree.localMachine : &tree.currentUser;
-    for (const std::wstring& name : path) {
-      std::unique_ptr<RegistryKey>& subkey = key->subkeys[name];
-      if (!subkey) {
-        subkey = std::make_unique<RegistryKey>();
-        changed = true;
-      }
-      key = subkey.get();
-    }
+    vistrel_win32::makeRegistryKey(localMachine ? tree.localMachine : tree.currentUser, path,
+                                   &changed);
     if (changed) disposition = REG_CREATED_NEW_KEY;
     return ERROR_SUCCESS;
   });

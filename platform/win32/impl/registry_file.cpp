@@ -10,7 +10,10 @@
 // Strings escape '\' and '"' with a backslash. Only HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER
 // are kept; deletions ([-key], "name"=-) and the hex value types are skipped.
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -25,14 +28,6 @@ namespace {
 wchar_t foldCase(wchar_t c) {
   if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
   return c;
-}
-
-bool sameName(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (foldCase(a[i]) != foldCase(b[i])) return false;
-  }
-  return true;
 }
 
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -72,7 +67,7 @@ int hexDigit(wchar_t c) {
 bool readDword(std::wstring_view s, DWORD& out) {
   constexpr std::wstring_view prefix = L"dword:";
   if (s.size() <= prefix.size() || s.size() > prefix.size() + 8 ||
-      !sameName(s.substr(0, prefix.size()), prefix)) {
+      !sameRegistryName(s.substr(0, prefix.size()), prefix)) {
     return false;
   }
   out = 0;
@@ -105,20 +100,16 @@ class RegistryTextParser {
     if (close == std::wstring_view::npos || close < 2 || line[1] == L'-') return;
     std::vector<std::wstring> names;
     if (!splitRegistryPath(std::wstring(line.substr(1, close - 1)), names)) return;
-    RegistryKey* key;
-    if (sameName(names[0], L"HKEY_LOCAL_MACHINE")) {
-      key = &tree_.localMachine;
-    } else if (sameName(names[0], L"HKEY_CURRENT_USER")) {
-      key = &tree_.currentUser;
+    RegistryKey* hive;
+    if (sameRegistryName(names[0], L"HKEY_LOCAL_MACHINE")) {
+      hive = &tree_.localMachine;
+    } else if (sameRegistryName(names[0], L"HKEY_CURRENT_USER")) {
+      hive = &tree_.currentUser;
     } else {
       return;
     }
-    for (size_t i = 1; i < names.size(); ++i) {
-      std::unique_ptr<RegistryKey>& subkey = key->subkeys[names[i]];
-      if (!subkey) subkey = std::make_unique<RegistryKey>();
-      key = subkey.get();
-    }
-    section_ = key;
+    names.erase(names.begin());
+    section_ = &makeRegistryKey(*hive, names);
   }
 
   void readValue(std::wstring_view line) {
@@ -152,6 +143,14 @@ class RegistryTextParser {
 };
 
 }  // namespace
+
+bool sameRegistryName(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (foldCase(a[i]) != foldCase(b[i])) return false;
+  }
+  return true;
+}
 
 bool RegistryNameLess::operator()(const std::wstring& a, const std::wstring& b) const {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -190,6 +189,20 @@ const RegistryKey* findRegistryKey(const RegistryKey& hive, const std::vector<st
   return key;
 }
 
+RegistryKey& makeRegistryKey(RegistryKey& hive, const std::vector<std::wstring>& path,
+                             bool* created) {
+  RegistryKey* key = &hive;
+  for (const std::wstring& name : path) {
+    std::unique_ptr<RegistryKey>& subkey = key->subkeys[name];
+    if (!subkey) {
+      subkey = std::make_unique<RegistryKey>();
+      if (created) *created = true;
+    }
+    key = subkey.get();
+  }
+  return *key;
+}
+
 bool parseRegistryText(const char* data, size_t size, RegistryTree& tree) {
   tree = RegistryTree();
   if (!data || size > kMaxRegistryTextBytes) return false;
@@ -223,21 +236,28 @@ bool parseRegistryText(const char* data, size_t size, RegistryTree& tree) {
   return !header;
 }
 
+bool readRegistryFile(const char* path, std::string& data) {
+  data.clear();
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  char chunk[65536];
+  ssize_t n = 0;
+  while (data.size() <= kMaxRegistryTextBytes && (n = read(fd, chunk, sizeof chunk)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    data.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return n == 0 || data.size() > kMaxRegistryTextBytes;
+}
+
 void loadRegistry(RegistryTree& tree) {
   tree = RegistryTree();
   const char* path = std::getenv("VISTREL_REGISTRY");
-  if (!path || !*path) return;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return;
   std::string data;
-  char chunk[65536];
-  size_t n;
-  while (data.size() <= kMaxRegistryTextBytes &&
-         (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    data.append(chunk, n);
+  if (path && *path && readRegistryFile(path, data)) {
+    parseRegistryText(data.data(), data.size(), tree);
   }
-  std::fclose(file);
-  parseRegistryText(data.data(), data.size(), tree);
 }
 
 }  // namespace vistrel_win32

@@ -51,22 +51,6 @@ void appendKey(const RegistryKey& key, const std::wstring& path, std::wstring& o
   for (const auto& [name, subkey] : key.subkeys) appendKey(*subkey, path + L"\\" + name, out);
 }
 
-// The whole file, or false when it cannot be read; a missing file is empty.
-bool readWholeFile(const char* path, std::string& data) {
-  data.clear();
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
-  char chunk[65536];
-  ssize_t n = 0;
-  while (data.size() <= kMaxRegistryTextBytes && (n = read(fd, chunk, sizeof chunk)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    data.append(chunk, static_cast<size_t>(n));
-  }
-  close(fd);
-  return n == 0 || data.size() > kMaxRegistryTextBytes;
-}
-
 // A replacement keeps the permissions of the file it replaces; a new file gets the usual ones.
 bool writeWholeFile(const std::string& path, const std::string& data, const struct stat* replaced) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -128,7 +112,7 @@ LONG updateRegistry(const std::function<LONG(RegistryTree& tree, bool& changed)>
   if (!lock.held()) return ERROR_ACCESS_DENIED;
 
   std::string data;
-  if (!readWholeFile(file.c_str(), data)) return ERROR_ACCESS_DENIED;
+  if (!readRegistryFile(file.c_str(), data)) return ERROR_ACCESS_DENIED;
   RegistryTree tree;
   if (!data.empty() && !parseRegistryText(data.data(), data.size(), tree)) return ERROR_BADDB;
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/win32_types.h"
@@ -11,6 +12,7 @@
 namespace vistrel_win32 {
 
 // Registry names compare without regard to case (ASCII and Latin-1 letters).
+bool sameRegistryName(std::wstring_view a, std::wstring_view b);
 struct RegistryNameLess {
   bool operator()(const std::wstring& a, const std::wstring& b) const;
 };
@@ -47,10 +49,19 @@ bool splitRegistryPath(const std::wstring& path, std::vector<std::wstring>& name
 // The key at the path below a hive, or null.
 const RegistryKey* findRegistryKey(const RegistryKey& hive, const std::vector<std::wstring>& path);
 
+// The key at the path below a hive, made with the keys on its path where they are missing; created,
+// where given, is set when any key was made.
+RegistryKey& makeRegistryKey(RegistryKey& hive, const std::vector<std::wstring>& path,
+                             bool* created = nullptr);
+
 // Parses the text of a .reg file ("Windows Registry Editor Version 5.00", UTF-8 or UTF-16LE with
 // its byte-order mark). Lines it does not understand are skipped. False, with an empty tree,
 // when the header is missing or the text is too long.
 bool parseRegistryText(const char* data, size_t size, RegistryTree& tree);
+
+// The whole registry file, or false when it cannot be read; a missing file is empty. A file longer
+// than kMaxRegistryTextBytes is read just past that size, which the parser refuses.
+bool readRegistryFile(const char* path, std::string& data);
 
 // Reads the file that VISTREL_REGISTRY names; no variable, no file or a bad file give an
 // empty tree.
