@@ -27,6 +27,7 @@
 #include "scene/orvLive_library.h"
 #include "tests/support/call_hooks.h"
 #include "tests/support/environment.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/registry_content.h"
 #include "tests/support/temporary_directory.h"
 
@@ -47,13 +48,6 @@ using Clock = std::chrono::steady_clock;
 // The renderer stand-in and the live library's folder of the build, by their full paths.
 inline const std::string kRenderer = builtFile(RENDERER);
 inline const std::string kLiveLibraryFolder = builtFile(LIVE_LIBRARY_DIR);
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Polls what until it holds or the seconds have passed; whether it held. On Windows the pauses are
 // SleepEx's, which no virtual clock stands in for (tests/support/call_hooks.h).
@@ -380,11 +374,11 @@ class LiveFolder : public TestFolder {
     return ports;
   }
 
-  std::string storedScene(int number) const { return readFile(transferName(number) + ".vrz"); }
+  std::string storedScene(int number) const { return fileText(transferName(number) + ".vrz"); }
   // The description of a stored transfer, key by key.
   std::map<std::string, std::string> storedDescription(int number) const {
     std::map<std::string, std::string> description;
-    std::istringstream lines(readFile(transferName(number) + ".txt"));
+    std::istringstream lines(fileText(transferName(number) + ".txt"));
     for (std::string line; std::getline(lines, line);) {
       const size_t equals = line.find('=');
       if (equals != std::string::npos)
