@@ -66,6 +66,16 @@ bool waitFor(Condition what, double seconds = 20) {
   return true;
 }
 
+// The instance list as the live library gives it: one instance of version 5 per port, in order.
+inline std::string instanceList(const std::vector<int>& ports) {
+  std::string text = "<vistrel_instances>\n";
+  for (int port : ports) {
+    text += "<vistrel_instance><version_major>5</version_major><syncora_port>" +
+            std::to_string(port) + "</syncora_port></vistrel_instance>\n";
+  }
+  return text + "</vistrel_instances>\n";
+}
+
 // A port that was free a moment ago, as the first port of a renderer's search: drawn below the
 // ephemeral ports of Linux and Windows, so that tests running at the same time mostly get
 // different ones (a renderer tries 99 more).

@@ -33,6 +33,7 @@
 
 namespace {
 
+using live_test::instanceList;
 using live_test::waitFor;
 using renderer_test::kWholeSmallAssembly;
 using renderer_test::LiveCommands;

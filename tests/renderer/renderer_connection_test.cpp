@@ -21,9 +21,10 @@
 
 namespace {
 
+using live_test::instanceList;
+using live_test::regText;
 using live_test::waitFor;
 
-using live_test::regText;
 using renderer_test::installedRenderer;
 using renderer_test::liveLibraryIn;
 using renderer_test::recordedPort;
