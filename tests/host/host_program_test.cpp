@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/live/instance_folder.h"
+#include "tests/live/live_test_support.h"
 #include "tests/renderer/renderer_registry.h"
 #include "tests/support/environment.h"
 #include "tests/support/golden_file.h"
@@ -458,7 +459,7 @@ class HostLive : public HostProgram {
 
 TEST_F(HostLive, ARenderOfTheDemoAssemblyArrivesAtTheRendererStandIn) {
   writeRegistry(renderer_test::installedRenderer(live_test::kRenderer) +
-                renderer_test::liveLibraryIn(live_test::kLiveLibraryFolder) +
+                live_test::liveLibraryIn(live_test::kLiveLibraryFolder) +
                 renderer_test::portsOfVersion5());
   const ProgramRun run = host({"--render", "--touch", "LINK", "--update"});
   EXPECT_EQ(0, run.status) << run.out << run.err;
@@ -483,8 +484,7 @@ TEST_F(HostLive, ARenderOfTheDemoAssemblyArrivesAtTheRendererStandIn) {
 }
 
 TEST_F(HostLive, ARenderThatNothingReceivedFailsTheRun) {
-  writeRegistry(
-      renderer_test::liveLibraryIn(live_test::kLiveLibraryFolder));  // no renderer installed
+  writeRegistry(live_test::liveLibraryIn(live_test::kLiveLibraryFolder));  // no renderer installed
   const ProgramRun run = host({"--render", "--export", "demo.vrz"});
   EXPECT_EQ(1, run.status);
   EXPECT_NE(std::string::npos, run.out.find("--render: \"Vistrel Render\"\nFailed"

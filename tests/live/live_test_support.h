@@ -112,6 +112,12 @@ inline std::string regText(const std::string& text) {
   return out + "\"";
 }
 
+// The current user's active path: the live library in folder.
+inline std::string liveLibraryIn(const std::string& folder) {
+  return "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" + regText(folder) +
+         "\r\n";
+}
+
 // Whether a connection to the port on this machine has been made, as the system lists it:
 // established, or half-closed once the sender has sent all. Listening sockets and ended
 // connections do not count.
@@ -350,8 +356,7 @@ class LiveFolder : public TestFolder {
     output_ = dir_ + "/output";
     firstPort_ = freePort();
     ASSERT_GT(firstPort_, 0);
-    registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
-                      regText(windowsFolder(kLiveLibraryFolder)) + "\r\n");
+    registry_.replace(liveLibraryIn(windowsFolder(kLiveLibraryFolder)));
     setEnvironment("VISTREL_INSTANCE_DIR", instances_);
   }
   void TearDown() override {

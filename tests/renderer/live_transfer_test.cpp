@@ -318,7 +318,7 @@ class ScriptedCommands : public live_test::RegistryFolder {
  protected:
   void SetUp() override {
     RegistryFolder::SetUp();
-    writeRegistry(renderer_test::liveLibraryIn(ScriptedLive::folder()) +
+    writeRegistry(live_test::liveLibraryIn(ScriptedLive::folder()) +
                   renderer_test::installedRenderer(kProbe));
     tk::session().reset();
     workingDirectory_ = std::make_unique<WorkingDirectory>(folder_->path());

@@ -22,11 +22,10 @@
 namespace {
 
 using live_test::instanceList;
-using live_test::regText;
+using live_test::liveLibraryIn;
 using live_test::waitFor;
 
 using renderer_test::installedRenderer;
-using renderer_test::liveLibraryIn;
 using renderer_test::recordedPort;
 using renderer_test::regNumber;
 
