@@ -327,7 +327,8 @@ inline int Renderer::exitStatus(double seconds) {
 }
 #endif
 
-// A fresh folder for each test, removed with all it holds after the test.
+// A fresh folder for each test, removed with all it holds after the test, and a registry of the
+// test's own, empty until the test writes it.
 class TestFolder : public testing::Test {
  protected:
   void SetUp() override {
@@ -339,13 +340,6 @@ class TestFolder : public testing::Test {
   std::unique_ptr<TemporaryDirectory> folder_;
   std::string dir_;
   RegistryContent registry_;
-};
-
-// A fresh folder with a registry that the test writes.
-class RegistryFolder : public TestFolder {
- protected:
-  // The registry: the sections of a .reg text after its header.
-  void writeRegistry(const std::string& sections) { registry_.replace(sections); }
 };
 
 class LiveFolder : public TestFolder {

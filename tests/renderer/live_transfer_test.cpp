@@ -314,12 +314,12 @@ TEST_F(LiveCommands, TheSettingsDialogsUpdateAndRenderTransferOnlyAfterSavingThe
 
 // ---- With a scripted live library -------------------------------------------------------------
 
-class ScriptedCommands : public live_test::RegistryFolder {
+class ScriptedCommands : public live_test::TestFolder {
  protected:
   void SetUp() override {
-    RegistryFolder::SetUp();
-    writeRegistry(live_test::liveLibraryIn(ScriptedLive::folder()) +
-                  renderer_test::installedRenderer(kProbe));
+    TestFolder::SetUp();
+    registry_.replace(live_test::liveLibraryIn(ScriptedLive::folder()) +
+                      renderer_test::installedRenderer(kProbe));
     tk::session().reset();
     workingDirectory_ = std::make_unique<WorkingDirectory>(folder_->path());
     state = freshPluginState();
@@ -330,7 +330,7 @@ class ScriptedCommands : public live_test::RegistryFolder {
     expectCleanSession();
     tk::session().reset();
     workingDirectory_.reset();
-    RegistryFolder::TearDown();
+    TestFolder::TearDown();
   }
 
   PluginState* state = nullptr;
