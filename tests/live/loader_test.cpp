@@ -23,6 +23,11 @@ using live_test::liveLibraryIn;
 using live_test::regText;
 using live_test::windowsFolder;
 
+// The built libraries by their full paths.
+const std::string kRecordingModule = builtFile(RECORDING_MODULE);
+const std::string kNullModule = builtFile(NULL_MODULE);
+const std::string kNoExportModule = builtFile(NO_EXPORT_MODULE);
+
 std::vector<std::string> events;
 
 // A scene object that notes when its transfer is ended; it writes nowhere.
@@ -41,10 +46,6 @@ class LiveLoader : public live_test::TestFolder {
  protected:
   void SetUp() override {
     TestFolder::SetUp();
-    // The built libraries by their full paths, before the working directory moves.
-    recording_ = fs::absolute(RECORDING_MODULE).string();
-    nullModule_ = fs::absolute(NULL_MODULE).string();
-    noExport_ = fs::absolute(NO_EXPORT_MODULE).string();
     workingDirectory_ = std::make_unique<WorkingDirectory>(dir_);
     events.clear();
   }
@@ -80,7 +81,6 @@ class LiveLoader : public live_test::TestFolder {
     attachScene(scene, noteModuleDeleted);
   }
 
-  std::string recording_, nullModule_, noExport_;
   std::unique_ptr<WorkingDirectory> workingDirectory_;
 };
 
@@ -163,7 +163,7 @@ TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineThenTheBareNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     registry_.replace(c.registry);
-    for (const std::string& library : c.libraries) place(recording_, library);
+    for (const std::string& library : c.libraries) place(kRecordingModule, library);
     orvLive_instances* instances = live_instances();
     ASSERT_NE(live_library, nullptr);
     if (c.loaded.empty()) {
@@ -184,7 +184,7 @@ TEST_F(LiveLoader, ALoadedModuleIsKeptAndTheUnloadingFreesIt) {
   RecordingScene scene;
   registry_.replace(liveLibraryIn(registryFolder("active")));
   const std::string path = "active/orvvistrellive32.so";
-  place(recording_, path);
+  place(kRecordingModule, path);
   // The instances object first: either getter loads the library.
   orvLive_instances* instances = live_instances();
   ASSERT_NE(instances, nullptr);
@@ -193,7 +193,7 @@ TEST_F(LiveLoader, ALoadedModuleIsKeptAndTheUnloadingFreesIt) {
 
   attach(&scene);
   EXPECT_EQ(live_scene_api(), &scene);
-  place(recording_, "active/orvvistrellive64.so");
+  place(kRecordingModule, "active/orvvistrellive64.so");
   EXPECT_FALSE(load_live_library(live_library)) << "a record with a module is left as it is";
   EXPECT_EQ(live_library->library, library);
 
@@ -205,7 +205,7 @@ TEST_F(LiveLoader, ALoadedModuleIsKeptAndTheUnloadingFreesIt) {
 }
 
 TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
-  const std::string* const libraries[] = {&noExport_, &nullModule_};
+  const std::string* const libraries[] = {&kNoExportModule, &kNullModule};
   for (const std::string* library : libraries) {
     SCOPED_TRACE(*library);
     const std::string folder = fs::path(*library).stem().string();
@@ -216,7 +216,7 @@ TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
     EXPECT_TRUE(holds(path));
     EXPECT_EQ(live_library->module, nullptr);
     // A library with a module that the later names would find now changes nothing.
-    place(recording_, folder + "/orvvistrellive64.so");
+    place(kRecordingModule, folder + "/orvvistrellive64.so");
     EXPECT_EQ(live_instances(), nullptr);
     EXPECT_EQ(live_scene_api(), nullptr);
     EXPECT_TRUE(holds(path));
@@ -232,7 +232,7 @@ TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
 
 TEST_F(LiveLoader, CloseLiveEndsTheTransferThenUnloads) {
   RecordingScene scene;
-  place(recording_, "active/orvvistrellive32.so");
+  place(kRecordingModule, "active/orvvistrellive32.so");
   registry_.replace(liveLibraryIn(registryFolder("active")));
   ASSERT_NE(live_instances(), nullptr);
   attach(&scene);
