@@ -331,14 +331,8 @@ inline int Renderer::exitStatus(double seconds) {
 // test's own, empty until the test writes it.
 class TestFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::make_unique<TemporaryDirectory>("vistrel-live");
-    dir_ = folder_->path().string();
-  }
-  void TearDown() override { folder_.reset(); }
-
-  std::unique_ptr<TemporaryDirectory> folder_;
-  std::string dir_;
+  TemporaryDirectory folder_{"vistrel-live"};
+  const std::string dir_ = folder_.path().string();
   RegistryContent registry_;
 };
 
@@ -346,8 +340,6 @@ class LiveFolder : public TestFolder {
  protected:
   void SetUp() override {
     TestFolder::SetUp();
-    instances_ = dir_ + "/instances";
-    output_ = dir_ + "/output";
     firstPort_ = freePort();
     ASSERT_GT(firstPort_, 0);
     registry_.replace(liveLibraryIn(windowsFolder(kLiveLibraryFolder)));
@@ -401,7 +393,8 @@ class LiveFolder : public TestFolder {
     return output_ + name;
   }
 
-  std::string instances_, output_;
+  const std::string instances_ = dir_ + "/instances";
+  const std::string output_ = dir_ + "/output";
   int firstPort_ = 0;
   std::vector<std::unique_ptr<Renderer>> renderers_;
 };

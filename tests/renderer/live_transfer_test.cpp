@@ -321,7 +321,7 @@ class ScriptedCommands : public live_test::TestFolder {
     registry_.replace(live_test::liveLibraryIn(ScriptedLive::folder()) +
                       renderer_test::installedRenderer(kProbe));
     tk::session().reset();
-    workingDirectory_ = std::make_unique<WorkingDirectory>(folder_->path());
+    workingDirectory_ = std::make_unique<WorkingDirectory>(folder_.path());
     state = freshPluginState();
     state->settings.includeNURBS = false;
   }
