@@ -68,6 +68,13 @@ tk::Curve arc(UvPoint a, UvPoint b, UvPoint c) {
   return curve;
 }
 
+// A curve of two knots and no control points: it has no ends to chain by.
+tk::Curve curveWithoutPoints() {
+  tk::Curve curve;
+  curve.knots = {0, 1};
+  return curve;
+}
+
 // The same knots, the points and weights in reverse order.
 tk::Curve runBackwards(tk::Curve curve) {
   std::reverse(curve.points.begin(), curve.points.end());
@@ -163,11 +170,7 @@ TEST_F(TrimCurves, ChainingJoinsEndsAndDropsWhatJoinsNothing) {
     std::string chain;
   };
   const UvPoint p0 = {0, 0}, p1 = {1, 0}, p2 = {1, 1}, p3 = {0, 1};
-  const tk::Curve noPoints = [] {
-    tk::Curve curve;
-    curve.knots = {0, 1};
-    return curve;
-  }();
+  const tk::Curve noPoints = curveWithoutPoints();
   const Case cases[] = {
       {"in order", {{'A', segment(p0, p1)}, {'B', segment(p1, p2)}}, "AB"},
       {"B before A: A goes in front", {{'B', segment(p1, p2)}, {'A', segment(p0, p1)}}, "AB"},
@@ -305,15 +308,10 @@ TEST_F(TrimCurves, ChainingPlacesAndDropsWhatPassesOverTheInputWould) {
     for (int k = pick(3); k > 0; --k) curves.push_back(std::nullopt);
     std::shuffle(curves.begin(), curves.end(), random);
 
-    const tk::Curve noPoints = [] {
-      tk::Curve curve;
-      curve.knots = {0, 1};
-      return curve;
-    }();
     std::map<ProCurvedata*, size_t> indices;
     std::vector<ProCurvedata*> input;
     for (const auto& ends : curves) {
-      input.push_back(curveRecord(ends ? segment((*ends)[0], (*ends)[1]) : noPoints));
+      input.push_back(curveRecord(ends ? segment((*ends)[0], (*ends)[1]) : curveWithoutPoints()));
       indices[input.back()] = input.size() - 1;
     }
     const std::vector<ProCurvedata*> chain = chainTrimCurves(input);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/live/instance_folder.h"
+#include "tests/live/live_test_support.h"
 #include "tests/renderer/renderer_registry.h"
 #include "tests/support/environment.h"
 #include "tests/support/golden_file.h"
@@ -443,7 +444,6 @@ class HostLive : public HostProgram {
       unsetEnvironment(name);
     HostProgram::TearDown();
   }
-  void writeRegistry(const std::string& sections) { registry_.replace(sections); }
   std::string stored(int number) const {
     char name[32];
     std::snprintf(name, sizeof name, "transfer-%04d", number);
@@ -457,9 +457,9 @@ class HostLive : public HostProgram {
 };
 
 TEST_F(HostLive, ARenderOfTheDemoAssemblyArrivesAtTheRendererStandIn) {
-  writeRegistry(renderer_test::installedRenderer(live_test::kRenderer) +
-                renderer_test::liveLibraryIn(live_test::kLiveLibraryFolder) +
-                renderer_test::portsOfVersion5());
+  registry_.replace(renderer_test::installedRenderer(live_test::kRenderer) +
+                    live_test::liveLibraryIn(live_test::kLiveLibraryFolder) +
+                    renderer_test::portsOfVersion5());
   const ProgramRun run = host({"--render", "--touch", "LINK", "--update"});
   EXPECT_EQ(0, run.status) << run.out << run.err;
   const std::string rendered = fileText(stored(1) + ".vrz");
@@ -483,8 +483,8 @@ TEST_F(HostLive, ARenderOfTheDemoAssemblyArrivesAtTheRendererStandIn) {
 }
 
 TEST_F(HostLive, ARenderThatNothingReceivedFailsTheRun) {
-  writeRegistry(
-      renderer_test::liveLibraryIn(live_test::kLiveLibraryFolder));  // no renderer installed
+  // No renderer installed.
+  registry_.replace(live_test::liveLibraryIn(live_test::kLiveLibraryFolder));
   const ProgramRun run = host({"--render", "--export", "demo.vrz"});
   EXPECT_EQ(1, run.status);
   EXPECT_NE(std::string::npos, run.out.find("--render: \"Vistrel Render\"\nFailed"

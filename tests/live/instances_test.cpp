@@ -12,6 +12,7 @@
 
 namespace {
 
+using live_test::instanceList;
 using live_test::Renderer;
 using live_test::waitFor;
 using vistrel_live::LockedFile;
@@ -23,15 +24,6 @@ class RendererInstances : public live_test::LiveFolder {
     EXPECT_NE(instances, nullptr);
     const char* text = instances ? instances->instance_list() : nullptr;
     return text ? text : "";
-  }
-  static std::string element(int port) {
-    return "<vistrel_instance><version_major>5</version_major><syncora_port>" +
-           std::to_string(port) + "</syncora_port></vistrel_instance>\n";
-  }
-  static std::string listOf(const std::vector<int>& ports) {
-    std::string text = "<vistrel_instances>\n";
-    for (int port : ports) text += element(port);
-    return text + "</vistrel_instances>\n";
   }
   DWORD registryNumber(const wchar_t* name) const {
     HKEY key;
@@ -62,7 +54,7 @@ TEST_F(RendererInstances, TwoRenderersStartedAtOnceGetTwoPortsAndBothAreListed) 
     EXPECT_GE(port, firstPort_);
     EXPECT_LE(port, firstPort_ + 99);
   }
-  EXPECT_EQ(list(), listOf(ports));
+  EXPECT_EQ(list(), instanceList(ports));
   EXPECT_EQ(live_instances()->instance_count(), 2);
 
   // Each recorded its port; the one that wrote last holds the value, and the file is whole.
@@ -85,12 +77,12 @@ TEST_F(RendererInstances, ARendererThatIsGoneIsNotListed) {
   killed.kill();
   EXPECT_NE(killed.exitStatus(), -1);
   const int other = both[0] == first[0] ? both[1] : both[0];
-  EXPECT_EQ(list(), listOf({other})) << "a killed renderer's entry does not count";
+  EXPECT_EQ(list(), instanceList({other})) << "a killed renderer's entry does not count";
   EXPECT_EQ(entryFiles(), 2u) << "its file stays until a renderer starts";
 
   ending.askToEnd();
   EXPECT_EQ(ending.exitStatus(), 0);
-  EXPECT_EQ(list(), listOf({}));
+  EXPECT_EQ(list(), instanceList({}));
   EXPECT_EQ(entryFiles(), 1u) << "an ending renderer removes its own entry";
 
   // A renderer that starts removes the entries of those that are gone; one that stays idle
@@ -108,7 +100,7 @@ TEST_F(RendererInstances, TheInstancesObjectTakesItsCallsInAnyOrder) {
   instances->close();
   EXPECT_FALSE(instances->is_open());
   EXPECT_EQ(instances->instance_count(), 0);
-  EXPECT_EQ(list(), listOf({})) << "no instance folder yet";
+  EXPECT_EQ(list(), instanceList({})) << "no instance folder yet";
   EXPECT_TRUE(instances->is_open());
 
   // Once open, the object keeps to its folder until it is closed.
@@ -116,12 +108,12 @@ TEST_F(RendererInstances, TheInstancesObjectTakesItsCallsInAnyOrder) {
   ASSERT_EQ(waitForRenderers(1).size(), 1u);
   setEnvironment("VISTREL_INSTANCE_DIR", dir_ + "/elsewhere");
   EXPECT_EQ(instances->instance_count(), 0);
-  EXPECT_EQ(list(), listOf({running()[0].port}));
+  EXPECT_EQ(list(), instanceList({running()[0].port}));
   EXPECT_EQ(instances->instance_count(), 1);
   instances->close();
   instances->close();
   EXPECT_FALSE(instances->is_open());
-  EXPECT_EQ(list(), listOf({}));
+  EXPECT_EQ(list(), instanceList({}));
 }
 
 // A starting renderer removes the entry of a renderer that is gone under the folder's lock,
@@ -145,7 +137,7 @@ TEST_F(RendererInstances, AnEntryThatAStartingRendererRemovesIsNotListed) {
   entry.close();
   folderLock.close();
   reader.join();
-  EXPECT_EQ(listed, listOf({}));
+  EXPECT_EQ(listed, instanceList({}));
 }
 
 // A renderer stopped while it holds the folder's lock holds up a list for a second at most.
@@ -159,7 +151,7 @@ TEST_F(RendererInstances, AListWaitsForTheFolderLockASecondAtMost) {
   ASSERT_TRUE(folderLock.open(instances_ + "/.lock", true));
   ASSERT_EQ(folderLock.lock(true, false), LockedFile::Lock::taken);
   const auto start = live_test::Clock::now();
-  EXPECT_EQ(list(), listOf({6002}));
+  EXPECT_EQ(list(), instanceList({6002}));
   EXPECT_LT(live_test::Clock::now() - start, std::chrono::seconds(3));
 }
 

@@ -27,6 +27,7 @@
 #include "scene/orvLive_library.h"
 #include "tests/support/call_hooks.h"
 #include "tests/support/environment.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/registry_content.h"
 #include "tests/support/temporary_directory.h"
 
@@ -48,13 +49,6 @@ using Clock = std::chrono::steady_clock;
 inline const std::string kRenderer = builtFile(RENDERER);
 inline const std::string kLiveLibraryFolder = builtFile(LIVE_LIBRARY_DIR);
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Polls what until it holds or the seconds have passed; whether it held. On Windows the pauses are
 // SleepEx's, which no virtual clock stands in for (tests/support/call_hooks.h).
 template <typename Condition>
@@ -70,6 +64,16 @@ bool waitFor(Condition what, double seconds = 20) {
 #endif
   }
   return true;
+}
+
+// The instance list as the live library gives it: one instance of version 5 per port, in order.
+inline std::string instanceList(const std::vector<int>& ports) {
+  std::string text = "<vistrel_instances>\n";
+  for (int port : ports) {
+    text += "<vistrel_instance><version_major>5</version_major><syncora_port>" +
+            std::to_string(port) + "</syncora_port></vistrel_instance>\n";
+  }
+  return text + "</vistrel_instances>\n";
 }
 
 // A port that was free a moment ago, as the first port of a renderer's search: drawn below the
@@ -106,6 +110,12 @@ inline std::string regText(const std::string& text) {
     out.push_back(c);
   }
   return out + "\"";
+}
+
+// The current user's active path: the live library in folder.
+inline std::string liveLibraryIn(const std::string& folder) {
+  return "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" + regText(folder) +
+         "\r\n";
 }
 
 // Whether a connection to the port on this machine has been made, as the system lists it:
@@ -317,37 +327,22 @@ inline int Renderer::exitStatus(double seconds) {
 }
 #endif
 
-// A fresh folder for each test, removed with all it holds after the test.
+// A fresh folder for each test, removed with all it holds after the test, and a registry of the
+// test's own, empty until the test writes it.
 class TestFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::make_unique<TemporaryDirectory>("vistrel-live");
-    dir_ = folder_->path().string();
-  }
-  void TearDown() override { folder_.reset(); }
-
-  std::unique_ptr<TemporaryDirectory> folder_;
-  std::string dir_;
+  TemporaryDirectory folder_{"vistrel-live"};
+  const std::string dir_ = folder_.path().string();
   RegistryContent registry_;
-};
-
-// A fresh folder with a registry that the test writes.
-class RegistryFolder : public TestFolder {
- protected:
-  // The registry: the sections of a .reg text after its header.
-  void writeRegistry(const std::string& sections) { registry_.replace(sections); }
 };
 
 class LiveFolder : public TestFolder {
  protected:
   void SetUp() override {
     TestFolder::SetUp();
-    instances_ = dir_ + "/instances";
-    output_ = dir_ + "/output";
     firstPort_ = freePort();
     ASSERT_GT(firstPort_, 0);
-    registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
-                      regText(windowsFolder(kLiveLibraryFolder)) + "\r\n");
+    registry_.replace(liveLibraryIn(windowsFolder(kLiveLibraryFolder)));
     setEnvironment("VISTREL_INSTANCE_DIR", instances_);
   }
   void TearDown() override {
@@ -380,11 +375,11 @@ class LiveFolder : public TestFolder {
     return ports;
   }
 
-  std::string storedScene(int number) const { return readFile(transferName(number) + ".vrz"); }
+  std::string storedScene(int number) const { return fileText(transferName(number) + ".vrz"); }
   // The description of a stored transfer, key by key.
   std::map<std::string, std::string> storedDescription(int number) const {
     std::map<std::string, std::string> description;
-    std::istringstream lines(readFile(transferName(number) + ".txt"));
+    std::istringstream lines(fileText(transferName(number) + ".txt"));
     for (std::string line; std::getline(lines, line);) {
       const size_t equals = line.find('=');
       if (equals != std::string::npos)
@@ -398,7 +393,8 @@ class LiveFolder : public TestFolder {
     return output_ + name;
   }
 
-  std::string instances_, output_;
+  const std::string instances_ = dir_ + "/instances";
+  const std::string output_ = dir_ + "/output";
   int firstPort_ = 0;
   std::vector<std::unique_ptr<Renderer>> renderers_;
 };

@@ -19,8 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using live_test::liveLibraryIn;
 using live_test::regText;
 using live_test::windowsFolder;
+
+// The built libraries by their full paths.
+const std::string kRecordingModule = builtFile(RECORDING_MODULE);
+const std::string kNullModule = builtFile(NULL_MODULE);
+const std::string kNoExportModule = builtFile(NO_EXPORT_MODULE);
 
 std::vector<std::string> events;
 
@@ -40,10 +46,6 @@ class LiveLoader : public live_test::TestFolder {
  protected:
   void SetUp() override {
     TestFolder::SetUp();
-    // The built libraries by their full paths, before the working directory moves.
-    recording_ = fs::absolute(RECORDING_MODULE).string();
-    nullModule_ = fs::absolute(NULL_MODULE).string();
-    noExport_ = fs::absolute(NO_EXPORT_MODULE).string();
     workingDirectory_ = std::make_unique<WorkingDirectory>(dir_);
     events.clear();
   }
@@ -53,9 +55,9 @@ class LiveLoader : public live_test::TestFolder {
     TestFolder::TearDown();
   }
 
-  // A folder below the test's folder as the registry names it, for a value of a .reg file.
+  // A folder below the test's folder as the registry names it.
   std::string registryFolder(const std::string& folder) const {
-    return regText(windowsFolder(dir_ + "/" + folder));
+    return windowsFolder(dir_ + "/" + folder);
   }
   // A copy of a built library at path below the test's folder; a path without a folder is a
   // library that the bare name finds.
@@ -79,7 +81,6 @@ class LiveLoader : public live_test::TestFolder {
     attachScene(scene, noteModuleDeleted);
   }
 
-  std::string recording_, nullModule_, noExport_;
   std::unique_ptr<WorkingDirectory> workingDirectory_;
 };
 
@@ -93,14 +94,11 @@ TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineThenTheBareNames) {
   const std::string machineKeys =
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\r\n\"VistrelVersion\"=\"Vistrel 5\"\r\n"
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\Vistrel 5]\r\n\"BinFolder\"=" +
-      registryFolder("machine") + "\r\n";
-  const auto activePath = [](const std::string& value) {
-    return "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" + value + "\r\n";
-  };
+      regText(registryFolder("machine")) + "\r\n";
   const auto version = [&](const std::string& name, const std::string& folder) {
     return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\r\n\"VistrelVersion\"=\"" + name +
            "\"\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane\\" + name +
-           "]\r\n\"BinFolder\"=" + registryFolder(folder) + "\r\n";
+           "]\r\n\"BinFolder\"=" + regText(registryFolder(folder)) + "\r\n";
   };
   // Buffers of 256, 32 and 260 characters, each with its terminator.
   const std::string path255 = folderOfLength(dir_, 255), path256 = folderOfLength(dir_, 256);
@@ -114,15 +112,15 @@ TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineThenTheBareNames) {
   };
   const Case cases[] = {
       {"the user's active path wins, its 64-bit name before the bare names",
-       activePath(registryFolder("user")) + machineKeys,
+       liveLibraryIn(registryFolder("user")) + machineKeys,
        {"user/orvvistrellive64.so", "machine/orvvistrellive32.so", "orvvistrellive32.so"},
        "user/orvvistrellive64.so"},
       {"in a folder the 32-bit name first",
-       activePath(registryFolder("user")),
+       liveLibraryIn(registryFolder("user")),
        {"user/orvvistrellive32.so", "user/orvvistrellive64.so"},
        "user/orvvistrellive32.so"},
       {"an empty active path falls back to the machine",
-       activePath("\"\"") + machineKeys,
+       liveLibraryIn("") + machineKeys,
        {"machine/orvvistrellive32.so", "orvvistrellive32.so"},
        "machine/orvvistrellive32.so"},
       {"no keys: the bare names, 32 before 64",
@@ -134,15 +132,15 @@ TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineThenTheBareNames) {
       {"the machine's 64-bit view is not read",
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane]\r\n\"VistrelVersion\"=\"Vistrel 5\"\r\n"
        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvane\\Vistrel 5]\r\n\"BinFolder\"=" +
-           registryFolder("machine") + "\r\n",
+           regText(registryFolder("machine")) + "\r\n",
        {"machine/orvvistrellive32.so", "orvvistrellive64.so"},
        "orvvistrellive64.so"},
       {"an active path of 255 characters fits",
-       activePath(registryFolder(path255)) + machineKeys,
+       liveLibraryIn(registryFolder(path255)) + machineKeys,
        {path255 + "/orvvistrellive32.so", "machine/orvvistrellive32.so"},
        path255 + "/orvvistrellive32.so"},
       {"an active path of 256 characters counts as missing",
-       activePath(registryFolder(path256)) + machineKeys,
+       liveLibraryIn(registryFolder(path256)) + machineKeys,
        {path256 + "/orvvistrellive32.so", "machine/orvvistrellive32.so"},
        "machine/orvvistrellive32.so"},
       {"a version of 31 characters fits",
@@ -165,7 +163,7 @@ TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineThenTheBareNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     registry_.replace(c.registry);
-    for (const std::string& library : c.libraries) place(recording_, library);
+    for (const std::string& library : c.libraries) place(kRecordingModule, library);
     orvLive_instances* instances = live_instances();
     ASSERT_NE(live_library, nullptr);
     if (c.loaded.empty()) {
@@ -184,10 +182,9 @@ TEST_F(LiveLoader, TheFolderComesFromTheUserOrTheMachineThenTheBareNames) {
 
 TEST_F(LiveLoader, ALoadedModuleIsKeptAndTheUnloadingFreesIt) {
   RecordingScene scene;
-  registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
-                    registryFolder("active") + "\r\n");
+  registry_.replace(liveLibraryIn(registryFolder("active")));
   const std::string path = "active/orvvistrellive32.so";
-  place(recording_, path);
+  place(kRecordingModule, path);
   // The instances object first: either getter loads the library.
   orvLive_instances* instances = live_instances();
   ASSERT_NE(instances, nullptr);
@@ -196,7 +193,7 @@ TEST_F(LiveLoader, ALoadedModuleIsKeptAndTheUnloadingFreesIt) {
 
   attach(&scene);
   EXPECT_EQ(live_scene_api(), &scene);
-  place(recording_, "active/orvvistrellive64.so");
+  place(kRecordingModule, "active/orvvistrellive64.so");
   EXPECT_FALSE(load_live_library(live_library)) << "a record with a module is left as it is";
   EXPECT_EQ(live_library->library, library);
 
@@ -208,19 +205,18 @@ TEST_F(LiveLoader, ALoadedModuleIsKeptAndTheUnloadingFreesIt) {
 }
 
 TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
-  const std::string* const libraries[] = {&noExport_, &nullModule_};
+  const std::string* const libraries[] = {&kNoExportModule, &kNullModule};
   for (const std::string* library : libraries) {
     SCOPED_TRACE(*library);
     const std::string folder = fs::path(*library).stem().string();
-    registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
-                      registryFolder(folder) + "\r\n");
+    registry_.replace(liveLibraryIn(registryFolder(folder)));
     const std::string path = folder + "/orvvistrellive32.so";
     place(*library, path);
     EXPECT_EQ(live_scene_api(), nullptr);
     EXPECT_TRUE(holds(path));
     EXPECT_EQ(live_library->module, nullptr);
     // A library with a module that the later names would find now changes nothing.
-    place(recording_, folder + "/orvvistrellive64.so");
+    place(kRecordingModule, folder + "/orvvistrellive64.so");
     EXPECT_EQ(live_instances(), nullptr);
     EXPECT_EQ(live_scene_api(), nullptr);
     EXPECT_TRUE(holds(path));
@@ -236,9 +232,8 @@ TEST_F(LiveLoader, ALibraryWithoutAModuleStaysLoadedAndIsNotTriedAgain) {
 
 TEST_F(LiveLoader, CloseLiveEndsTheTransferThenUnloads) {
   RecordingScene scene;
-  place(recording_, "active/orvvistrellive32.so");
-  registry_.replace("[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\r\n\"VistrelActivePath\"=" +
-                    registryFolder("active") + "\r\n");
+  place(kRecordingModule, "active/orvvistrellive32.so");
+  registry_.replace(liveLibraryIn(registryFolder("active")));
   ASSERT_NE(live_instances(), nullptr);
   attach(&scene);
   orvScene_target target;

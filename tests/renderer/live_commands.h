@@ -55,7 +55,7 @@ class LiveCommands : public live_test::LiveFolder {
     LiveFolder::SetUp();
     registry_.add(renderer_test::installedRenderer(kProbe) + renderer_test::portsOfVersion5());
     tk::session().reset();
-    workingDirectory_ = std::make_unique<WorkingDirectory>(folder_->path());
+    workingDirectory_ = std::make_unique<WorkingDirectory>(folder_.path());
     state = freshPluginState();
     // Exact surfaces add an object of their own to each colour: off, as in the export tests.
     state->settings.includeNURBS = false;

@@ -33,6 +33,7 @@
 
 namespace {
 
+using live_test::instanceList;
 using live_test::waitFor;
 using renderer_test::kWholeSmallAssembly;
 using renderer_test::LiveCommands;
@@ -313,14 +314,14 @@ TEST_F(LiveCommands, TheSettingsDialogsUpdateAndRenderTransferOnlyAfterSavingThe
 
 // ---- With a scripted live library -------------------------------------------------------------
 
-class ScriptedCommands : public live_test::RegistryFolder {
+class ScriptedCommands : public live_test::TestFolder {
  protected:
   void SetUp() override {
-    RegistryFolder::SetUp();
-    writeRegistry(renderer_test::liveLibraryIn(ScriptedLive::folder()) +
-                  renderer_test::installedRenderer(kProbe));
+    TestFolder::SetUp();
+    registry_.replace(live_test::liveLibraryIn(ScriptedLive::folder()) +
+                      renderer_test::installedRenderer(kProbe));
     tk::session().reset();
-    workingDirectory_ = std::make_unique<WorkingDirectory>(folder_->path());
+    workingDirectory_ = std::make_unique<WorkingDirectory>(folder_.path());
     state = freshPluginState();
     state->settings.includeNURBS = false;
   }
@@ -329,7 +330,7 @@ class ScriptedCommands : public live_test::RegistryFolder {
     expectCleanSession();
     tk::session().reset();
     workingDirectory_.reset();
-    RegistryFolder::TearDown();
+    TestFolder::TearDown();
   }
 
   PluginState* state = nullptr;

@@ -21,19 +21,17 @@
 
 namespace {
 
+using live_test::instanceList;
+using live_test::liveLibraryIn;
 using live_test::waitFor;
 
-using live_test::regText;
 using renderer_test::installedRenderer;
-using renderer_test::liveLibraryIn;
 using renderer_test::recordedPort;
 using renderer_test::regNumber;
 
-using RegistryTest = live_test::RegistryFolder;
-
 // ---- The executable ---------------------------------------------------------------------------
 
-using RendererExecutable = RegistryTest;
+using RendererExecutable = live_test::TestFolder;
 
 TEST_F(RendererExecutable, ComesFromTheInstalledVersionOrTheRequiredOne) {
   const std::string orvane32 = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Orvane]\n";
@@ -94,18 +92,18 @@ TEST_F(RendererExecutable, ComesFromTheInstalledVersionOrTheRequiredOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    writeRegistry(c.registry);
+    registry_.replace(c.registry);
     EXPECT_EQ(findRendererExecutable(5), c.path);
   }
 }
 
 TEST_F(RendererExecutable, LaunchStartsItOnlyWhenThereIsOne) {
   call_hooks::ProcessStartLog log;
-  writeRegistry("");
+  registry_.replace("");
   EXPECT_FALSE(launchRenderer(5));
-  writeRegistry(installedRenderer(dir_ + "/missing.exe"));
+  registry_.replace(installedRenderer(dir_ + "/missing.exe"));
   EXPECT_FALSE(launchRenderer(5));
-  writeRegistry(installedRenderer(kProbe));
+  registry_.replace(installedRenderer(kProbe));
   EXPECT_TRUE(launchRenderer(5));
   const std::vector<call_hooks::ProcessStart> starts = log.starts();
   ASSERT_EQ(starts.size(), 2u);
@@ -115,7 +113,7 @@ TEST_F(RendererExecutable, LaunchStartsItOnlyWhenThereIsOne) {
 
 // ---- The registry's live port -----------------------------------------------------------------
 
-using RecordedPort = RegistryTest;
+using RecordedPort = live_test::TestFolder;
 
 TEST_F(RecordedPort, TellsWhatItCouldRead) {
   const std::string versionNamed =
@@ -159,7 +157,7 @@ TEST_F(RecordedPort, TellsWhatItCouldRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    writeRegistry(c.registry);
+    registry_.replace(c.registry);
     int port = -1;
     EXPECT_EQ(readSyncoraPorts(port), c.result);
     EXPECT_EQ(port, c.port);
@@ -231,7 +229,7 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
-using LiveConnection = RegistryTest;
+using LiveConnection = live_test::TestFolder;
 
 TEST_F(LiveConnection, UpdateReusesARunningRendererAndRenderStartsOne) {
   const std::string live = liveLibraryIn(ScriptedLive::folder());
@@ -450,7 +448,7 @@ TEST_F(LiveConnection, UpdateReusesARunningRendererAndRenderStartsOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    writeRegistry(c.registry);
+    registry_.replace(c.registry);
     ScriptedLive scripted(c.withInstances, c.scriptLoaded);
     scripted.lists = c.lists;
     scripted.acceptedPorts = c.accepted;

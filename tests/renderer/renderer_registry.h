@@ -1,5 +1,5 @@
-// Sections of the registry files of the renderer tests: where the live library is, the installed
-// renderer, and the live port that a renderer recorded.
+// Sections of the registry files of the renderer tests: the installed renderer and the live port
+// that a renderer recorded (live_test::liveLibraryIn names where the live library is).
 #pragma once
 
 #include <cstdio>
@@ -13,12 +13,6 @@ inline std::string regNumber(int value) {
   char text[32];
   std::snprintf(text, sizeof text, "dword:%08x", static_cast<unsigned>(value));
   return text;
-}
-
-// The current user's active path: the live library in folder.
-inline std::string liveLibraryIn(const std::string& folder) {
-  return "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane]\n\"VistrelActivePath\"=" +
-         live_test::regText(folder) + "\n";
 }
 
 // Version 5 installed with its executable.

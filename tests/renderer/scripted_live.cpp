@@ -94,13 +94,3 @@ bool ScriptedLive::Instances::is_open() {
 }
 
 void ScriptedLive::Instances::close() { live_.note("close"); }
-
-std::string instanceList(const std::vector<int>& ports, int versionMajor) {
-  std::string text = "<vistrel_instances>\n";
-  for (int port : ports) {
-    text += "<vistrel_instance><version_major>" + std::to_string(versionMajor) +
-            "</version_major><syncora_port>" + std::to_string(port) +
-            "</syncora_port></vistrel_instance>\n";
-  }
-  return text + "</vistrel_instances>\n";
-}

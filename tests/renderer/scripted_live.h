@@ -86,6 +86,3 @@ class ScriptedLive {
 
 // The renderer that the scripted runs install: a program that does nothing, by its full path.
 inline const std::string kProbe = builtFile(PROBE);
-
-// An instance list as the live library gives it: one instance of the major version per port.
-std::string instanceList(const std::vector<int>& ports, int versionMajor = 5);
